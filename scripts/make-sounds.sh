@@ -96,11 +96,11 @@ voice() {
 # The drum kit, one hit per eighth: k kick, s snare, h hi-hat, x kick with hi-hat, - nothing.
 drum_kit() {
     local eighth=$1
-    sx "${fmt[@]}" -n "$work/kick.wav" synth 0.22 sine 150/42 fade q 0.002 0.22 0.18 pad 0 1 trim 0 "${eighth}s"
-    sx "${fmt[@]}" -n "$work/snare.wav" synth 0.16 whitenoise synth 0.16 sine mix 190 \
-        gain -6 highpass 900 fade q 0.001 0.16 0.15 gain -4 pad 0 1 trim 0 "${eighth}s"
-    sx "${fmt[@]}" -n "$work/hat.wav" synth 0.05 whitenoise gain -6 highpass 7000 fade q 0.001 0.05 0.045 \
-        gain -9 pad 0 1 trim 0 "${eighth}s"
+    sx "${fmt[@]}" -n "$work/kick.wav" synth 9000s sine 150/42 fade q 80s 9000s 7000s pad 0 "$((eighth - 9000))s"
+    sx "${fmt[@]}" -n "$work/snare.wav" synth 7000s whitenoise synth 7000s sine mix 190 \
+        gain -6 highpass 900 fade q 40s 7000s 6500s gain -4 pad 0 "$((eighth - 7000))s"
+    sx "${fmt[@]}" -n "$work/hat.wav" synth 2200s whitenoise gain -6 highpass 7000 fade q 40s 2200s 2000s \
+        gain -9 pad 0 "$((eighth - 2200))s"
     sx -m -v 0.7 "$work/kick.wav" -v 0.7 "$work/hat.wav" "$work/kickhat.wav"
     rest "$work/none.wav" 0 "$eighth"
 }
@@ -124,7 +124,7 @@ loop() {
     sx -m "$@" "$work/mix.wav" gain -6
     len=$(soxi -s "$work/mix.wav")
     sx "$work/mix.wav" "$work/mix.wav" "$work/twice.wav"
-    sx "$work/twice.wav" "$work/wet.wav" reverb $reverb trim "${len}s" "${len}s"
+    sx "$work/twice.wav" "$work/wet.wav" reverb $reverb trim "${len}s"
     sx "$work/wet.wav" -C 3 "$outfile" gain -n $peak
 }
 

@@ -1,0 +1,63 @@
+// pawfuse: plays the game in a window, or headless from a script.
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "backends/headless/runner.h"
+#include "backends/sdl/window.h"
+#include "content/scenes.h"
+
+namespace {
+
+void usage() {
+  std::cerr << "usage: pawfuse [--headless] [--script FILE|-] [--scene N] [--seed N] [--frame-time S]\n"
+               "               [--screen WxH] [--system-language NAME] [--prefs FILE]\n"
+               "               [--ads ready|unready|unsupported] [--ad-result finished|skipped|failed]\n"
+               "               [--ads-game-id ID] [--privacy-url URL] [--verbose]\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  RunnerOptions opt;
+  std::vector<std::string> rest;
+  if (const char* id = std::getenv("PAWFUSE_ADS_GAME_ID")) opt.settings.ads_game_id = id;
+  if (const char* url = std::getenv("PAWFUSE_PRIVACY_URL")) opt.settings.privacy_url = url;
+  if (std::string e = parse_runner_options(args, opt, rest); !e.empty()) {
+    std::cerr << "pawfuse: " << e << '\n';
+    usage();
+    return 2;
+  }
+  bool headless = false;
+  std::string script;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == "--headless") {
+      headless = true;
+    } else if (rest[i] == "--script" && i + 1 < rest.size()) {
+      script = rest[++i];
+    } else if (rest[i] == "--help" || rest[i] == "-h") {
+      usage();
+      return 0;
+    } else {
+      std::cerr << "pawfuse: unknown option " << rest[i] << '\n';
+      usage();
+      return 2;
+    }
+  }
+  Runner::scene_installer() = install_game_scenes;
+  if (!headless) return run_window(opt, script);
+  if (script.empty()) {
+    std::cerr << "pawfuse: --headless needs --script FILE (or - for standard input)\n";
+    return 2;
+  }
+  Runner runner(opt);
+  if (script == "-") return runner.run(std::cin, std::cout, std::cerr);
+  std::ifstream in(script);
+  if (!in) {
+    std::cerr << "pawfuse: cannot read the script " << script << '\n';
+    return 2;
+  }
+  return runner.run(in, std::cout, std::cerr);
+}

@@ -1,0 +1,87 @@
+#include "backends/headless/dump.h"
+
+#include <string>
+
+#include "economy/upgrades.h"
+#include "main_screen/game.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+namespace {
+
+nlohmann::json pref_value(const pf::PrefValue& v) {
+  if (auto* i = std::get_if<int32_t>(&v)) return *i;
+  if (auto* f = std::get_if<float>(&v)) return static_cast<double>(*f);
+  return std::get<std::string>(v);
+}
+
+bool inside_clone(const pf::Object& o) {
+  for (const pf::Object* p = &o; p; p = p->parent())
+    if (p->is_clone) return true;
+  return false;
+}
+
+nlohmann::json field_counts(pf::Scene& scene) {
+  nlohmann::json field = nlohmann::json::object();
+  for (int k = 1; k <= 15; ++k) {
+    char tag[8];
+    std::snprintf(tag, sizeof tag, "cat%02d", k);
+    field[tag] = 0;
+  }
+  field["egg_tag"] = 0;
+  int children = 0;
+  for (const char* name : {"Panel_center_1", "Panel_center_2", "Panel_center_3"}) {
+    pf::Object* layer = scene.find(name);
+    if (!layer) continue;
+    for (pf::Object* c : layer->children()) {
+      ++children;
+      if (c->active_in_hierarchy() && field.contains(c->tag)) field[c->tag] = field[c->tag].get<int>() + 1;
+    }
+  }
+  field["children"] = children;
+  return field;
+}
+
+}  // namespace
+
+nlohmann::json dump_game(pf::App& app) {
+  pf::Scene& scene = app.scene();
+  nlohmann::json j;
+  j["scene"] = scene.number();
+  j["time"] = app.time();
+  j["frame"] = app.frame_count();
+  j["game"] = {{"money", Game::money},
+               {"diamond", Game::diamond},
+               {"Era", Game::Era},
+               {"opened_cats", Game::opened_cats},
+               {"open_new_cat", Game::open_new_cat},
+               {"max_cats_onscene", Game::max_cats_onscene},
+               {"pause_start_game", Game::pause_start_game},
+               {"spawn_first_cat", Game::spawn_first_cat},
+               {"ratio_phone", Game::ratio_phone}};
+  nlohmann::json money_lvl = nullptr;
+  for (pf::Component* c : scene.components())
+    if (auto* u = dynamic_cast<Upgrades*>(c); u && !c->object().destroyed()) money_lvl = u->upgrade_money_lvl;
+  j["upgrades"] = {{"upgrade_time_spawn_lvl", Upgrades::upgrade_time_spawn_lvl},
+                   {"upgrade_lvl_new_creatures", Upgrades::upgrade_lvl_new_creatures},
+                   {"upgrade_money_lvl", money_lvl},
+                   {"upgrade_lucky_lvl", Upgrades::upgrade_lucky_lvl}};
+  j["field"] = field_counts(scene);
+
+  nlohmann::json active = nlohmann::json::object(), texts = nlohmann::json::object();
+  scene.walk([&](pf::Object& o) {
+    if (o.name().empty() || inside_clone(o)) return;
+    if (!active.contains(o.name())) active[o.name()] = o.active_in_hierarchy();
+    if (auto* t = o.get<pf::Text>(); t && !texts.contains(o.name())) texts[o.name()] = t->text;
+  });
+  j["active"] = std::move(active);
+  j["texts"] = std::move(texts);
+
+  nlohmann::json prefs = nlohmann::json::object();
+  for (auto& [k, v] : app.prefs().entries()) prefs[k] = pref_value(v);
+  j["prefs"] = std::move(prefs);
+  j["volume"] = app.audio().listener_volume();
+  std::string music = app.audio().music();
+  j["music"] = music.empty() ? nlohmann::json(nullptr) : nlohmann::json(music);
+  return j;
+}

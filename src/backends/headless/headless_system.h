@@ -1,0 +1,26 @@
+// The system as a headless run sees it: a fixed screen, a chosen system
+// language, web addresses and log lines recorded instead of acted on.
+#pragma once
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+
+class HeadlessSystem : public pf::SystemServices {
+ public:
+  int width = 1080;
+  int height = 1920;
+  std::string language = "English";
+  bool echo_log = false;  // also print log lines to stderr
+  std::vector<std::string> opened_urls;
+
+  int screen_width() const override { return width; }
+  int screen_height() const override { return height; }
+  std::string system_language() const override { return language; }
+  void open_url(const std::string& url) override { opened_urls.push_back(url); }
+  void log(std::string_view line) override {
+    if (echo_log) std::cerr << "[log] " << line << '\n';
+  }
+};

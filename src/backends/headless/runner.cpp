@@ -1,0 +1,442 @@
+#include "backends/headless/runner.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+#include "backends/headless/dump.h"
+#include "platform/file_prefs.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+#include "state/class_wide.h"
+
+namespace {
+
+bool parse_int(const std::string& s, long long& out) {
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoll(s.c_str(), &end, 10);
+  return !s.empty() && end && *end == '\0' && errno == 0;
+}
+
+bool parse_float(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end && *end == '\0' && std::isfinite(out);
+}
+
+bool parse_availability(const std::string& s, pf::AdAvailability& a) {
+  if (s == "ready") a = pf::AdAvailability::Ready;
+  else if (s == "unready") a = pf::AdAvailability::Unready;
+  else if (s == "unsupported") a = pf::AdAvailability::Unsupported;
+  else return false;
+  return true;
+}
+
+bool parse_result(const std::string& s, pf::AdResult& r) {
+  if (s == "finished") r = pf::AdResult::Finished;
+  else if (s == "skipped") r = pf::AdResult::Skipped;
+  else if (s == "failed") r = pf::AdResult::Failed;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+std::string parse_runner_options(const std::vector<std::string>& args, RunnerOptions& opt,
+                                 std::vector<std::string>& rest) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    long long n;
+    double f;
+    if (a == "--scene") {
+      if (!value(v) || !parse_int(v, n) || n < 0) return "--scene takes a scene number";
+      opt.scene = static_cast<int>(n);
+    } else if (a == "--seed") {
+      if (!value(v) || !parse_int(v, n)) return "--seed takes a whole number";
+      opt.seed = static_cast<uint64_t>(n);
+    } else if (a == "--frame-time") {
+      if (!value(v) || !parse_float(v, f) || f <= 0 || f > 10) return "--frame-time takes seconds above 0";
+      opt.frame_time = static_cast<float>(f);
+    } else if (a == "--screen") {
+      int w = 0, h = 0;
+      if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384)
+        return "--screen takes WIDTHxHEIGHT in pixels";
+      opt.width = w, opt.height = h;
+    } else if (a == "--system-language") {
+      if (!value(v)) return "--system-language takes a language name";
+      opt.system_language = v;
+    } else if (a == "--prefs") {
+      if (!value(v) || v.empty()) return "--prefs takes a file";
+      opt.prefs_file = v;
+    } else if (a == "--ads") {
+      if (!value(v) || !parse_availability(v, opt.ads)) return "--ads takes ready, unready or unsupported";
+    } else if (a == "--ad-result") {
+      if (!value(v) || !parse_result(v, opt.ad_result)) return "--ad-result takes finished, skipped or failed";
+    } else if (a == "--ads-game-id") {
+      if (!value(v)) return "--ads-game-id takes an identifier";
+      opt.settings.ads_game_id = v;
+    } else if (a == "--privacy-url") {
+      if (!value(v)) return "--privacy-url takes a web address";
+      opt.settings.privacy_url = v;
+    } else if (a == "--verbose") {
+      opt.echo_log = true;
+    } else {
+      rest.push_back(a);
+    }
+  }
+  return {};
+}
+
+std::function<void(pf::App&)>& Runner::scene_installer() {
+  static std::function<void(pf::App&)> installer;
+  return installer;
+}
+
+Runner::Runner(RunnerOptions options, Presenter* presenter) : opt_(std::move(options)), presenter_(presenter) {
+  system_.width = opt_.width;
+  system_.height = opt_.height;
+  system_.language = opt_.system_language;
+  system_.echo_log = opt_.echo_log;
+  ads_.availability = opt_.ads;
+  ads_.next_result = opt_.ad_result;
+  ads_.duration = opt_.ad_duration;
+  audio_ = std::make_unique<pf::RecordingAudio>();
+  boot(opt_.scene);
+}
+
+Runner::~Runner() { shutdown(); }
+
+void Runner::boot(int scene) {
+  std::vector<std::string> store_log;
+  if (opt_.prefs_file.empty()) {
+    if (!prefs_) prefs_ = std::make_unique<pf::MemoryPrefStore>();
+  } else {
+    // A new process reads the store file afresh.
+    prefs_ = std::make_unique<pf::FilePrefStore>(opt_.prefs_file,
+                                                 [&](const std::string& line) { store_log.push_back(line); });
+  }
+  pf::Services s{prefs_.get(), &system_, &ads_, audio_.get(), &measure_};
+  app_ = std::make_unique<pf::App>(s, opt_.seed);
+  app_->settings() = opt_.settings;
+  for (auto& line : store_log) app_->log(line);
+  if (scene_installer()) scene_installer()(*app_);
+  if (!app_->has_scene(scene)) app_->register_scene(scene, [](pf::Scene&) {});
+  app_->start(scene);
+}
+
+void Runner::shutdown() {
+  if (!app_) return;
+  app_->quit();
+  collect_events();
+  app_.reset();
+}
+
+void Runner::collect_events() {
+  for (auto& s : app_->audio().take_started()) sounds_.push_back(s);
+  for (auto& l : app_->take_log()) log_.push_back(l);
+}
+
+void Runner::run_frames(int n) {
+  for (int i = 0; i < n && !app_->quitting(); ++i) {
+    app_->frame(opt_.frame_time);
+    if (presenter_) presenter_->present(*app_);
+  }
+  collect_events();
+}
+
+void Runner::run_seconds(double seconds) {
+  double target = app_->time() + seconds;
+  // Same tolerance as timed routines, so "wait 2" matches a 2-second routine.
+  while (app_->time() < target - 1e-6 && !app_->quitting()) run_frames(1);
+}
+
+nlohmann::json Runner::snapshot() {
+  collect_events();
+  nlohmann::json j = dump_game(*app_);
+  j["sounds"] = sounds_;
+  j["log"] = log_;
+  return j;
+}
+
+nlohmann::json Runner::dump() {
+  nlohmann::json j = snapshot();
+  sounds_.clear();
+  log_.clear();
+  return j;
+}
+
+std::string Runner::resolve_point(const std::string& sel, pf::Vec2& screen, pf::Object** object) {
+  pf::Scene& scene = app_->scene();
+  const pf::Camera& cam = app_->camera();
+  if (object) *object = nullptr;
+  if (!sel.empty() && sel[0] == '@') {
+    float x, y;
+    if (std::sscanf(sel.c_str() + 1, "%f,%f", &x, &y) != 2) return "a point is written @X,Y in world units";
+    screen = cam.world_to_screen({x, y});
+    return {};
+  }
+  pf::Object* o = nullptr;
+  if (sel.rfind("tag:", 0) == 0) {
+    std::string tag = sel.substr(4);
+    long long index = 0;
+    if (size_t hash = tag.find('#'); hash != std::string::npos) {
+      if (!parse_int(tag.substr(hash + 1), index) || index < 0) return "tag:TAG#i takes an index from 0";
+      tag = tag.substr(0, hash);
+    }
+    auto found = scene.find_with_tag(tag);
+    if (index >= static_cast<long long>(found.size()))
+      return "no active object with tag " + tag + (index ? " at index " + std::to_string(index) : "");
+    o = found[static_cast<size_t>(index)];
+  } else {
+    o = scene.find(sel);
+    if (!o) return "no object named " + sel;
+    if (!o->active_in_hierarchy()) return sel + " is not active";
+  }
+  pf::Object::Box b = o->local_box();
+  pf::Vec2 world = o->world_matrix().apply({b.x + b.w / 2, b.y + b.h / 2});
+  screen = cam.world_to_screen(world);
+  if (object) *object = o;
+  return {};
+}
+
+std::string Runner::queue_tap(const std::string& sel, bool must_be_button) {
+  pf::Vec2 p;
+  pf::Object* target = nullptr;
+  std::string err;
+  if (must_be_button && sel.rfind("tag:", 0) != 0 && sel[0] != '@') {
+    // A handler name: the topmost active button bound to it that the pointer reaches.
+    pf::Object* best = nullptr;
+    bool any_bound = false;
+    app_->scene().walk([&](pf::Object& o) {
+      auto* b = o.get<pf::Button>();
+      if (!b || b->handler != sel || !o.active_in_hierarchy()) return;
+      any_bound = true;
+      pf::Object::Box bx = o.local_box();
+      pf::Vec2 sp = app_->camera().world_to_screen(o.world_matrix().apply({bx.x + bx.w / 2, bx.y + bx.h / 2}));
+      if (pf::PointerInput::receiver_for(pf::PointerInput::raycast(app_->scene(), app_->camera(), sp)) == &o)
+        best = &o;
+    });
+    if (best) {
+      target = best;
+    } else if (any_bound) {
+      return "no button bound to " + sel + " can be reached by the pointer";
+    }
+  }
+  if (!target) {
+    err = resolve_point(sel, p, &target);
+    if (!err.empty()) {
+      if (must_be_button && sel.rfind("tag:", 0) != 0)
+        return "no active button named or bound to " + sel;
+      return err;
+    }
+  }
+  if (target) {
+    pf::Object::Box b = target->local_box();
+    p = app_->camera().world_to_screen(target->world_matrix().apply({b.x + b.w / 2, b.y + b.h / 2}));
+  }
+  if (must_be_button) {
+    if (!target || !target->get<pf::Button>()) return sel + " is not a button";
+    pf::Object* hit = pf::PointerInput::receiver_for(pf::PointerInput::raycast(app_->scene(), app_->camera(), p));
+    if (hit != target) {
+      std::string by = hit ? (hit->name().empty() ? "an unnamed object" : hit->name()) : "nothing";
+      return sel + " cannot be reached by the pointer (the ray finds " + by + ")";
+    }
+  }
+  app_->input().push_down(p);
+  app_->input().push_up(p);
+  return {};
+}
+
+std::string Runner::drag(const std::string& from, const std::string& to) {
+  pf::Vec2 a, b;
+  if (auto e = resolve_point(from, a, nullptr); !e.empty()) return e;
+  if (auto e = resolve_point(to, b, nullptr); !e.empty()) return e;
+  constexpr int kSteps = 6;
+  app_->input().push_down(a);
+  run_frames(1);
+  for (int i = 1; i <= kSteps; ++i) {
+    float t = static_cast<float>(i) / kSteps;
+    app_->input().push_move({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+    run_frames(1);
+  }
+  app_->input().push_up(b);
+  run_frames(1);
+  return {};
+}
+
+namespace {
+
+// Looks up a dotted path; a name may itself contain dots only at the last step.
+const nlohmann::json* walk_path(const nlohmann::json& root, const std::string& path) {
+  const nlohmann::json* cur = &root;
+  size_t start = 0;
+  while (start <= path.size()) {
+    if (cur->is_object()) {
+      // Try the longest key first, so "texts.a.b" finds a key "a.b".
+      const nlohmann::json* next = nullptr;
+      size_t next_start = std::string::npos;
+      for (size_t end = path.size(); end > start; --end) {
+        if (end != path.size() && path[end] != '.') continue;
+        auto it = cur->find(path.substr(start, end - start));
+        if (it != cur->end()) {
+          next = &*it;
+          next_start = end + 1;
+          break;
+        }
+      }
+      if (!next) return nullptr;
+      cur = next;
+      if (next_start > path.size()) return cur;
+      start = next_start;
+    } else if (cur->is_array()) {
+      size_t dot = path.find('.', start);
+      std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+      static nlohmann::json length_holder;
+      if (part == "length") {
+        length_holder = cur->size();
+        return &length_holder;
+      }
+      long long idx;
+      if (!parse_int(part, idx) || idx < 0 || static_cast<size_t>(idx) >= cur->size()) return nullptr;
+      cur = &(*cur)[static_cast<size_t>(idx)];
+      if (dot == std::string::npos) return cur;
+      start = dot + 1;
+    } else {
+      return nullptr;
+    }
+  }
+  return cur;
+}
+
+bool same_float(double a, double b) { return static_cast<float>(a) == static_cast<float>(b); }
+
+}  // namespace
+
+std::string Runner::expect(const ScriptLine& line) {
+  if (line.args.size() < 3) return "expect takes PATH OP VALUE";
+  const std::string& path = line.args[0];
+  const std::string& op = line.args[1];
+  std::string value_text = rest_after_words(line.rest, 2);
+  nlohmann::json want;
+  if (value_text == "true") want = true;
+  else if (value_text == "false") want = false;
+  else if (value_text == "null") want = nullptr;
+  else if (value_text.size() >= 2 && value_text.front() == '"' && value_text.back() == '"')
+    want = value_text.substr(1, value_text.size() - 2);
+  else {
+    double d;
+    if (!parse_float(value_text, d)) return "expect: cannot read the value " + value_text;
+    want = d;
+  }
+  nlohmann::json snap = snapshot();
+  const nlohmann::json* found = walk_path(snap, path);
+  nlohmann::json got = found ? *found : nlohmann::json(nullptr);
+
+  bool ok = false;
+  bool ordered = op == "<" || op == "<=" || op == ">" || op == ">=";
+  if (op != "==" && op != "!=" && !ordered) return "expect: unknown comparison " + op;
+  if (got.is_number() && want.is_number()) {
+    double g = got.get<double>(), w = want.get<double>();
+    if (op == "==") ok = same_float(g, w);
+    else if (op == "!=") ok = !same_float(g, w);
+    else if (op == "<") ok = g < w && !same_float(g, w);
+    else if (op == "<=") ok = g <= w || same_float(g, w);
+    else if (op == ">") ok = g > w && !same_float(g, w);
+    else ok = g >= w || same_float(g, w);
+  } else if (ordered) {
+    return "expect " + path + " " + op + ": both sides must be numbers (found " + got.dump() + ")";
+  } else {
+    bool eq = got == want;
+    ok = op == "==" ? eq : !eq;
+  }
+  if (!ok) return "expected " + path + " " + op + " " + value_text + ", found " + got.dump();
+  return {};
+}
+
+std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
+  const auto& a = l.args;
+  auto need = [&](size_t n) { return a.size() == n; };
+  if (l.verb == "frames") {
+    long long n;
+    if (!need(1) || !parse_int(a[0], n) || n < 0) return "frames takes a number of frames";
+    run_frames(static_cast<int>(n));
+  } else if (l.verb == "wait") {
+    double s;
+    if (!need(1) || !parse_float(a[0], s) || s < 0) return "wait takes seconds";
+    run_seconds(s);
+  } else if (l.verb == "tap" || l.verb == "press") {
+    if (!need(1)) return l.verb + " takes one selector";
+    return queue_tap(a[0], l.verb == "press");
+  } else if (l.verb == "drag") {
+    if (!need(2)) return "drag takes two selectors";
+    return drag(a[0], a[1]);
+  } else if (l.verb == "quit") {
+    app_->quit();
+    collect_events();
+  } else if (l.verb == "restart") {
+    shutdown();
+    reset_class_wide_state();
+    boot(0);
+  } else if (l.verb == "pref") {
+    if (a.size() < 3) return "pref takes KEY int|float|text VALUE";
+    const std::string& key = a[0];
+    std::string v = rest_after_words(l.rest, 2);
+    long long n;
+    double f;
+    if (a[1] == "int") {
+      if (!parse_int(v, n) || n < INT32_MIN || n > INT32_MAX) return "pref int takes a 32-bit whole number";
+      app_->prefs().set_int(key, static_cast<int32_t>(n));
+    } else if (a[1] == "float") {
+      char* end = nullptr;
+      f = std::strtod(v.c_str(), &end);  // nan and inf allowed: tampering tests need them
+      if (v.empty() || *end) return "pref float takes a number";
+      app_->prefs().set_float(key, static_cast<float>(f));
+    } else if (a[1] == "text") {
+      app_->prefs().set_string(key, unquote(v));
+    } else {
+      return "pref takes the type int, float or text";
+    }
+    app_->prefs().flush();
+  } else if (l.verb == "pref-delete") {
+    if (!need(1)) return "pref-delete takes a key";
+    app_->prefs().remove(a[0]);
+    app_->prefs().flush();
+  } else if (l.verb == "set-ad") {
+    if (!need(1) || !parse_result(a[0], ads_.next_result)) return "set-ad takes finished, skipped or failed";
+    opt_.ad_result = ads_.next_result;
+  } else if (l.verb == "set-ads") {
+    if (!need(1) || !parse_availability(a[0], ads_.availability)) return "set-ads takes ready, unready or unsupported";
+    opt_.ads = ads_.availability;
+  } else if (l.verb == "dump") {
+    out << dump().dump() << '\n';
+  } else if (l.verb == "expect") {
+    return expect(l);
+  } else if (l.verb == "screenshot") {
+    if (!need(1)) return "screenshot takes a file";
+    if (!presenter_) return "screenshot needs a backend that draws (run without --headless)";
+    return presenter_->screenshot(*app_, a[0]);
+  } else {
+    return "unknown command " + l.verb;
+  }
+  return {};
+}
+
+int Runner::run(std::istream& script, std::ostream& out, std::ostream& err) {
+  for (const ScriptLine& l : parse_script(script)) {
+    std::string e = execute(l, out);
+    if (!e.empty()) {
+      err << "script line " << l.number << ": " << l.verb << (l.rest.empty() ? "" : " " + l.rest) << ": " << e
+          << '\n';
+      return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,85 @@
+// The headless runner: plays a script of taps, drags, presses and time
+// against the game, deterministically, and reports what the player sees.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "backends/headless/headless_system.h"
+#include "backends/headless/script.h"
+#include "platform/ads.h"
+#include "platform/app.h"
+
+struct RunnerOptions {
+  int scene = 0;
+  uint64_t seed = 1;
+  float frame_time = 1.0f / 60.0f;
+  int width = 1080, height = 1920;
+  std::string system_language = "English";
+  std::string prefs_file;  // empty: a fresh store in memory
+  pf::AdAvailability ads = pf::AdAvailability::Ready;
+  pf::AdResult ad_result = pf::AdResult::Finished;
+  float ad_duration = 0;
+  pf::Settings settings;
+  bool echo_log = false;
+};
+
+// Parses the options shared by the headless runner and the window. Unknown
+// options are left in `rest`. Returns an error text, or empty.
+std::string parse_runner_options(const std::vector<std::string>& args, RunnerOptions& opt,
+                                 std::vector<std::string>& rest);
+
+// What draws the frames, if anything (the window backend).
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  virtual void present(pf::App&) {}
+  // Writes the current frame as PNG; returns an error text, or empty.
+  virtual std::string screenshot(pf::App&, const std::string&) { return "this backend draws nothing"; }
+};
+
+class Runner {
+ public:
+  explicit Runner(RunnerOptions options, Presenter* presenter = nullptr);
+  ~Runner();
+
+  // Runs a whole script; returns the exit status (0, or 1 on the first error).
+  int run(std::istream& script, std::ostream& out, std::ostream& err);
+  // Runs one command; returns an error text, or empty.
+  std::string execute(const ScriptLine& line, std::ostream& out);
+
+  pf::App& app() { return *app_; }
+  pf::SimulatedAds& ads() { return ads_; }
+  HeadlessSystem& system() { return system_; }
+  void run_frames(int n);
+  void run_seconds(double seconds);
+  nlohmann::json snapshot();  // the dump, without consuming sounds and log
+  nlohmann::json dump();      // the dump; sounds and log start again
+
+  // Installs scenes into each new application (the game's, or a test's).
+  static std::function<void(pf::App&)>& scene_installer();
+
+ private:
+  void boot(int scene);
+  void shutdown();
+  void collect_events();
+  std::string resolve_point(const std::string& selector, pf::Vec2& screen, pf::Object** object);
+  std::string queue_tap(const std::string& selector, bool must_be_button);
+  std::string drag(const std::string& from, const std::string& to);
+  std::string expect(const ScriptLine& line);
+
+  RunnerOptions opt_;
+  Presenter* presenter_;
+  HeadlessSystem system_;
+  pf::SimulatedAds ads_;
+  pf::FixedTextMeasure measure_;
+  std::unique_ptr<pf::AudioOut> audio_;
+  std::unique_ptr<pf::PrefStore> prefs_;
+  std::unique_ptr<pf::App> app_;
+  std::vector<std::string> sounds_, log_;
+};

@@ -1,0 +1,70 @@
+// The base of every behaviour attached to a scene object.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace pf {
+
+class App;
+class Object;
+class Scene;
+
+struct PointerEvent {
+  Vec2 position;  // screen pixels, origin top left
+  Vec2 delta;     // movement since the previous event of the gesture, pixels, y up
+};
+
+class Component {
+ public:
+  virtual ~Component() = default;
+
+  Object& object() const { return *object_; }
+  Scene& scene() const;
+  App& app() const;
+
+  // A disabled component gets no per-frame step.
+  bool enabled = true;
+  bool started() const { return started_; }
+
+  // Creation step: once, before the first frame in which the object is active.
+  virtual void start() {}
+  // Per-frame step, with the frame time in seconds.
+  virtual void update(float /*dt*/) {}
+  // The application quits (also when a phone puts the game away).
+  virtual void on_quit() {}
+
+  // Pointer events. Only components that answer true to receives_pointer()
+  // get them; the event goes to the nearest such object above the hit.
+  virtual bool receives_pointer() const { return false; }
+  virtual void on_press(const PointerEvent&) {}
+  virtual void on_click(const PointerEvent&) {}
+  virtual void on_begin_drag(const PointerEvent&) {}
+  virtual void on_drag(const PointerEvent&) {}
+  virtual void on_end_drag(const PointerEvent&) {}
+
+  // Methods callable by name: delayed calls and animation events.
+  void expose(std::string name, std::function<void()> method);
+  bool call(std::string_view name);
+
+  // Calls the named method after `seconds` of game time (ends with the object).
+  void invoke(std::string method, float seconds);
+  // A timed routine step: runs `then` after `seconds` of game time, unless the
+  // object is destroyed first.
+  void after(float seconds, std::function<void()> then);
+
+ private:
+  friend class Object;
+  friend class Scene;
+  friend class App;
+  Object* object_ = nullptr;
+  bool started_ = false;
+  std::vector<std::pair<std::string, std::function<void()>>> methods_;
+};
+
+}  // namespace pf

@@ -1,0 +1,132 @@
+#include "platform/input.h"
+
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace pf {
+
+namespace {
+
+bool catches_ray(const Object& o) {
+  for (auto& c : o.components()) {
+    auto* g = dynamic_cast<const Graphic*>(c.get());
+    if (g && g->enabled && g->raycast_target) return true;
+  }
+  return false;
+}
+
+bool group_blocks(const Object& o) {
+  for (auto& c : o.components())
+    if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled && !g->blocks_raycasts) return false;
+  return true;
+}
+
+bool contains(const Object& o, Vec2 world) {
+  Vec2 p = o.world_matrix().inverse().apply(world);
+  Object::Box b = o.local_box();
+  return p.x >= b.x && p.x <= b.x + b.w && p.y >= b.y && p.y <= b.y + b.h;
+}
+
+void raycast_from(const Object& parent, Vec2 world, bool blocking, Object*& hit) {
+  for (Object* c : parent.children()) {
+    if (!c->active_self()) continue;
+    bool blocks = blocking && group_blocks(*c);
+    if (blocks && catches_ray(*c) && contains(*c, world)) hit = c;
+    raycast_from(*c, world, blocks, hit);
+  }
+}
+
+bool receives(const Object& o) {
+  for (auto& c : o.components())
+    if (c->enabled && c->receives_pointer()) return true;
+  return false;
+}
+
+}  // namespace
+
+Object* PointerInput::raycast(const Scene& scene, const Camera& camera, Vec2 screen_px) {
+  Object* hit = nullptr;
+  raycast_from(scene.root(), camera.screen_to_world(screen_px), true, hit);
+  return hit;
+}
+
+Object* PointerInput::receiver_for(Object* hit) {
+  for (Object* o = hit; o; o = o->parent())
+    if (receives(*o)) return o;
+  return nullptr;
+}
+
+template <class F>
+void PointerInput::send(F&& f) {
+  Object* o = Object::lookup(receiver_);
+  if (!o) return;
+  // Copy: a handler may add components to its own object.
+  std::vector<Component*> targets;
+  for (auto& c : o->components())
+    if (c->enabled && c->receives_pointer()) targets.push_back(c.get());
+  for (Component* c : targets) {
+    if (o->destroyed()) return;
+    f(*c);
+  }
+}
+
+void PointerInput::dispatch(Scene& scene, const Camera& camera) {
+  std::vector<Raw> events;
+  events.swap(queue_);
+  for (const Raw& e : events) {
+    if (down_ && e.finger != finger_) continue;  // a second finger is ignored
+    switch (e.kind) {
+      case Raw::Down: {
+        if (down_) break;
+        down_ = true;
+        dragging_ = false;
+        finger_ = e.finger;
+        press_pos_ = last_pos_ = position_ = e.pos;
+        Object* r = receiver_for(raycast(scene, camera, e.pos));
+        receiver_ = r ? r->id() : 0;
+        PointerEvent ev{e.pos, {}};
+        send([&](Component& c) { c.on_press(ev); });
+        break;
+      }
+      case Raw::Move: {
+        position_ = e.pos;
+        if (!down_) break;
+        if (!dragging_ && (e.pos - press_pos_).length() > drag_threshold) {
+          dragging_ = true;
+          PointerEvent ev{e.pos, {}};
+          send([&](Component& c) { c.on_begin_drag(ev); });
+        }
+        if (dragging_) {
+          // Screen y runs down; event deltas run up like world y.
+          PointerEvent ev{e.pos, {e.pos.x - last_pos_.x, last_pos_.y - e.pos.y}};
+          last_pos_ = e.pos;
+          send([&](Component& c) { c.on_drag(ev); });
+        }
+        break;
+      }
+      case Raw::Up: {
+        if (!down_) break;
+        position_ = e.pos;
+        PointerEvent ev{e.pos, {}};
+        if (dragging_)
+          send([&](Component& c) { c.on_end_drag(ev); });
+        else
+          send([&](Component& c) { c.on_click(ev); });
+        down_ = dragging_ = false;
+        finger_ = -1;
+        receiver_ = 0;
+        break;
+      }
+    }
+  }
+}
+
+void PointerInput::cancel() {
+  queue_.clear();
+  down_ = dragging_ = false;
+  finger_ = -1;
+  receiver_ = 0;
+}
+
+}  // namespace pf

@@ -1,0 +1,56 @@
+// Pointer input: raw presses, moves and releases from a backend become press,
+// click and drag events on the topmost object that catches rays.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/component.h"
+
+namespace pf {
+
+class Object;
+class Scene;
+
+class PointerInput {
+ public:
+  // Raw events in screen pixels. Only one finger at a time makes a gesture.
+  void push_down(Vec2 px, int finger = 0) { queue_.push_back({Raw::Down, px, finger}); }
+  void push_move(Vec2 px, int finger = 0) { queue_.push_back({Raw::Move, px, finger}); }
+  void push_up(Vec2 px, int finger = 0) { queue_.push_back({Raw::Up, px, finger}); }
+
+  // Turns the queued raw events into events on scene objects.
+  void dispatch(Scene& scene, const Camera& camera);
+  // Forgets the gesture in progress (a new scene).
+  void cancel();
+
+  Vec2 position() const { return position_; }
+  bool gesture_active() const { return down_; }
+  // Movement in pixels past which a press becomes a drag.
+  float drag_threshold = 10;
+
+  // The topmost object in drawing order that catches a ray at this point.
+  static Object* raycast(const Scene& scene, const Camera& camera, Vec2 screen_px);
+  // The object that receives events for a hit: the hit or its nearest
+  // ancestor with a pointer-receiving component.
+  static Object* receiver_for(Object* hit);
+
+ private:
+  struct Raw {
+    enum Kind { Down, Move, Up } kind;
+    Vec2 pos;
+    int finger;
+  };
+  template <class F>
+  void send(F&& f);
+
+  std::vector<Raw> queue_;
+  bool down_ = false;
+  bool dragging_ = false;
+  int finger_ = -1;
+  Vec2 press_pos_, last_pos_, position_;
+  uint32_t receiver_ = 0;
+};
+
+}  // namespace pf

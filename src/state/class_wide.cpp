@@ -1,0 +1,28 @@
+#include "state/class_wide.h"
+
+#include "economy/reclam_controller.h"
+#include "economy/upgrades.h"
+#include "main_screen/game.h"
+#include "persistence/save_load.h"
+#include "scenes/loading.h"
+#include "scenes/music_controller.h"
+
+void reset_class_wide_state() {
+  Game::money = 0;
+  Game::diamond = 0;
+  Game::Era = 0;
+  Game::opened_cats = 0;
+  Game::ratio_phone = false;
+  Game::open_new_cat = false;
+  Game::max_cats_onscene = false;
+  Game::pause_start_game = false;
+  Game::spawn_first_cat = false;
+  Upgrades::upgrade_time_spawn_lvl = 0;
+  Upgrades::upgrade_lvl_new_creatures = 0;
+  Upgrades::upgrade_lucky_lvl = 0;
+  Save_load::save_data_bool = false;
+  reclam_controller::reclam_video_on = false;
+  music_controller::intro_music_play = false;
+  music_controller::gameplay_music_play = false;
+  loading::ratio_phone = false;
+}

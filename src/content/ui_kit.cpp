@@ -1,0 +1,58 @@
+#include "content/ui_kit.h"
+
+namespace kit {
+
+pf::Object& node(pf::Scene& s, pf::Object& parent, std::string name, pf::Vec2 pos, pf::Vec2 size) {
+  pf::Object& o = s.create(std::move(name), &parent);
+  o.set_anchored_position(pos);
+  o.set_size(size);
+  return o;
+}
+
+void stretch(pf::Object& o, float inset) {
+  o.rect.anchor_min = {0, 0};
+  o.rect.anchor_max = {1, 1};
+  o.rect.size_delta = {-2 * inset, -2 * inset};
+  o.set_anchored_position({0, 0});
+}
+
+void anchor(pf::Object& o, pf::Vec2 at, pf::Vec2 pivot) {
+  pf::Vec2 size = o.size();
+  o.rect.anchor_min = o.rect.anchor_max = at;
+  o.rect.pivot = pivot;
+  o.set_size(size);
+}
+
+pf::Object& image(pf::Scene& s, pf::Object& parent, std::string name, std::string sprite, pf::Vec2 pos,
+                  pf::Vec2 size, pf::Color color) {
+  pf::Object& o = node(s, parent, std::move(name), pos, size);
+  auto& img = o.add<pf::Image>(std::move(sprite));
+  img.color = color;
+  return o;
+}
+
+pf::Text& text(pf::Scene& s, pf::Object& parent, std::string name, std::string value, float font_size,
+               pf::Vec2 pos, pf::Vec2 size, pf::Color color) {
+  pf::Object& o = node(s, parent, std::move(name), pos, size);
+  auto& t = o.add<pf::Text>(std::move(value), font_size);
+  t.color = color;
+  return t;
+}
+
+pf::Object& button(pf::Scene& s, pf::Object& parent, const std::string& handler, std::function<void()> action,
+                   std::string sprite, pf::Vec2 pos, pf::Vec2 size, const std::string& name) {
+  pf::Object& o = image(s, parent, name.empty() ? handler : name, std::move(sprite), pos, size);
+  o.add<pf::Button>(handler, std::move(action));
+  return o;
+}
+
+Dialog dialog(pf::Scene& s, pf::Object& parent, std::string name, std::string form_name, pf::Vec2 form_size,
+              std::string form_sprite) {
+  pf::Object& root = node(s, parent, std::move(name));
+  stretch(root);
+  root.add<pf::Image>().color = {0, 0, 0, 0.45f};
+  pf::Object& form = image(s, root, std::move(form_name), std::move(form_sprite), {0, 0}, form_size);
+  return {&root, &form};
+}
+
+}  // namespace kit

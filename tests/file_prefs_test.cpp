@@ -1,0 +1,388 @@
+#include "platform/file_prefs.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#ifndef PAWFUSE_TEST_DATA_DIR
+#define PAWFUSE_TEST_DATA_DIR "tests/data"
+#endif
+
+namespace pf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+uint32_t bits_of(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+// Each test plays in a directory of its own, as a player's pref folder would be.
+class FilePrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "pawfuse_prefs_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    path_ = dir_ / "prefs.json";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  FilePrefStore::Log logger() {
+    return [this](const std::string& line) { log_.push_back(line); };
+  }
+  // What is in the folder besides the store itself (leftovers, kept-aside files).
+  std::vector<std::string> others() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      if (e.path() != path_) names.push_back(e.path().filename().string());
+    }
+    return names;
+  }
+
+  fs::path dir_;
+  fs::path path_;
+  std::vector<std::string> log_;
+};
+
+struct ValueCase {
+  std::string key;
+  PrefValue value;
+};
+
+const std::vector<ValueCase>& value_cases() {
+  static const std::vector<ValueCase> cases = {
+      {"Era", int32_t{1}},
+      {"int_zero", int32_t{0}},
+      {"int_min", std::numeric_limits<int32_t>::min()},
+      {"int_max", std::numeric_limits<int32_t>::max()},
+      {"save_money", 864.00006f},
+      {"upgrade_price", 1036.8002f},
+      {"negative_zero", -0.0f},
+      {"one_as_float", 1.0f},
+      {"tenth", 0.1f},
+      {"huge", 1e30f},
+      {"float_max", std::numeric_limits<float>::max()},
+      {"float_lowest", std::numeric_limits<float>::lowest()},
+      {"smallest_denormal", std::numeric_limits<float>::denorm_min()},
+      {"Language", std::string("ENGLISH")},
+      {"russian_name", std::string("Пушистый щенок")},
+      {"empty_text", std::string()},
+      {"awkward_text", std::string("quote\" backslash\\ newline\n tab\t bell\x07 end")},
+      {"Язык", std::string("РУССКИЙ")},
+      {"", int32_t{7}},
+  };
+  return cases;
+}
+
+void expect_same(const PrefStore& store, const ValueCase& c) {
+  SCOPED_TRACE("key " + c.key);
+  if (const int32_t* i = std::get_if<int32_t>(&c.value)) {
+    ASSERT_EQ(store.get_int(c.key), *i);
+    EXPECT_FALSE(store.get_float(c.key).has_value());
+  } else if (const float* f = std::get_if<float>(&c.value)) {
+    const auto got = store.get_float(c.key);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(bits_of(*got), bits_of(*f)) << *got << " vs " << *f;
+    EXPECT_FALSE(store.get_int(c.key).has_value());
+  } else {
+    EXPECT_EQ(store.get_string(c.key), std::get<std::string>(c.value));
+  }
+}
+
+TEST_F(FilePrefsTest, EveryValueReadsBackExactlyAfterReopening) {
+  {
+    FilePrefStore store(path_, logger());
+    for (const auto& c : value_cases()) store.set(c.key, c.value);
+    store.flush();
+    EXPECT_FALSE(store.dirty());
+  }
+  FilePrefStore reopened(path_, logger());
+  EXPECT_EQ(reopened.entries().size(), value_cases().size());
+  for (const auto& c : value_cases()) expect_same(reopened, c);
+  EXPECT_FALSE(reopened.dirty());
+  EXPECT_TRUE(log_.empty());
+  EXPECT_TRUE(others().empty());
+
+  // The file stays readable by a person looking into a player's report.
+  const std::string text = read_bytes(path_);
+  EXPECT_NE(text.find("\"version\": 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"float\": 864.000061035156"), std::string::npos) << text;
+  EXPECT_NE(text.find("Пушистый щенок"), std::string::npos) << text;
+}
+
+TEST_F(FilePrefsTest, ReadsTheFileFormatAsWrittenByHand) {
+  write_bytes(path_, R"({"version":1,"values":{"Era":{"int":1},"save_money":{"float":864.0000610351562},)"
+                     R"("Language":{"text":"ENGLISH"},"rounded":{"float":5}}})");
+  FilePrefStore store(path_, logger());
+  EXPECT_EQ(store.get_int("Era"), 1);
+  EXPECT_EQ(store.get_float("save_money"), 864.00006f);
+  EXPECT_EQ(store.get_string("Language"), "ENGLISH");
+  EXPECT_EQ(store.get_float("rounded"), 5.0f);
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(FilePrefsTest, ChangesAndRemovalsOverwriteTheOldFile) {
+  {
+    FilePrefStore store(path_, logger());
+    store.set_int("Era", 1);
+    store.set_int("coins", 10);
+    store.flush();
+    store.set_int("Era", 2);
+    store.remove("coins");
+    store.flush();
+  }
+  FilePrefStore reopened(path_, logger());
+  EXPECT_EQ(reopened.get_int("Era"), 2);
+  EXPECT_FALSE(reopened.has("coins"));
+}
+
+// Values JSON cannot carry must not make the next start see a broken file.
+TEST_F(FilePrefsTest, UnsavableValuesDoNotSpoilTheRestOfTheFile) {
+  {
+    FilePrefStore store(path_, logger());
+    store.set_float("broken_timer", std::numeric_limits<float>::quiet_NaN());
+    store.set_float("endless", std::numeric_limits<float>::infinity());
+    store.set_string("name", "Rex\xff\xfe");
+    store.set_int("Era", 3);
+    store.flush();
+  }
+  ASSERT_EQ(log_.size(), 2u);
+  EXPECT_NE(log_[0].find("broken_timer"), std::string::npos) << log_[0];
+  log_.clear();
+  FilePrefStore reopened(path_, logger());
+  EXPECT_EQ(reopened.get_int("Era"), 3);
+  EXPECT_FALSE(reopened.has("broken_timer"));
+  EXPECT_FALSE(reopened.has("endless"));
+  EXPECT_EQ(reopened.get_string("name"), "Rex\uFFFD\uFFFD");
+  EXPECT_TRUE(log_.empty());
+}
+
+// A crash mid-flush leaves "<path>.tmp" behind, partly or fully written but
+// never renamed; the store must come back with the last complete content.
+TEST_F(FilePrefsTest, LeftoverTempFileFromACrashIsIgnored) {
+  const std::vector<std::string> leftovers = {
+      "",
+      R"({"version":1,"values":{"Era":{"int":)",
+      "{\"version\":1,\"values\":{\"Era\":{\"int\":9}}}\n",
+  };
+  for (const auto& leftover : leftovers) {
+    SCOPED_TRACE("leftover: " + leftover);
+    {
+      FilePrefStore store(path_, logger());
+      store.set_int("Era", 2);
+      store.set_string("Language", "RUSSIAN");
+      store.flush();
+    }
+    const std::string before = read_bytes(path_);
+    write_bytes(path_.string() + ".tmp", leftover);
+
+    FilePrefStore reopened(path_, logger());
+    EXPECT_EQ(reopened.get_int("Era"), 2);
+    EXPECT_EQ(reopened.get_string("Language"), "RUSSIAN");
+    EXPECT_FALSE(reopened.dirty());
+    EXPECT_EQ(read_bytes(path_), before);
+    EXPECT_TRUE(others().empty());
+    EXPECT_TRUE(log_.empty());
+  }
+}
+
+// Plays a disk that fills up: the temporary file gets half the bytes.
+class FullDiskStore : public FilePrefStore {
+ public:
+  using FilePrefStore::FilePrefStore;
+  bool disk_full = true;
+
+ protected:
+  bool write_durably(const fs::path& tmp, const std::string& bytes, std::string& problem) override {
+    if (!disk_full) return FilePrefStore::write_durably(tmp, bytes, problem);
+    write_bytes(tmp, bytes.substr(0, bytes.size() / 2));
+    problem = "No space left on device";
+    return false;
+  }
+};
+
+TEST_F(FilePrefsTest, FailedWriteKeepsTheOldFileAndRetriesLater) {
+  {
+    FilePrefStore store(path_, logger());
+    store.set_int("Era", 1);
+    store.set_float("save_money", 864.00006f);
+    store.flush();
+  }
+  const std::string before = read_bytes(path_);
+
+  FullDiskStore store(path_, logger());
+  store.set_int("Era", 2);
+  store.set_float("save_money", 1036.8002f);
+  store.flush();
+  store.flush();  // the next frame tries again
+
+  EXPECT_TRUE(store.dirty());
+  EXPECT_EQ(store.get_int("Era"), 2);
+  EXPECT_EQ(read_bytes(path_), before);
+  EXPECT_TRUE(others().empty()) << "the half-written temporary file is cleaned up";
+  ASSERT_EQ(log_.size(), 1u) << "a failing disk is reported once, not every frame";
+  EXPECT_NE(log_[0].find(path_.string()), std::string::npos) << log_[0];
+  EXPECT_NE(log_[0].find("No space left on device"), std::string::npos) << log_[0];
+  {
+    FilePrefStore meanwhile(path_, logger());
+    EXPECT_EQ(meanwhile.get_int("Era"), 1);
+  }
+
+  store.disk_full = false;
+  store.flush();
+  EXPECT_FALSE(store.dirty());
+  FilePrefStore reopened(path_, logger());
+  EXPECT_EQ(reopened.get_int("Era"), 2);
+  EXPECT_EQ(reopened.get_float("save_money"), 1036.8002f);
+  EXPECT_TRUE(others().empty());
+}
+
+// A real failure rather than an injected one: the folder the store should
+// live in cannot be created because a plain file sits at its name (this holds
+// even when the tests run as root, unlike a read-only folder).
+TEST_F(FilePrefsTest, UnwritableFolderIsReportedWithoutThrowing) {
+  const fs::path blocker = dir_ / "profile";
+  write_bytes(blocker, "not a folder");
+  const fs::path path = blocker / "prefs.json";
+
+  FilePrefStore store(path, logger());
+  EXPECT_TRUE(store.entries().empty());
+  store.set_int("Era", 4);
+  EXPECT_NO_THROW(store.flush());
+  EXPECT_TRUE(store.dirty());
+  EXPECT_EQ(store.get_int("Era"), 4);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find(path.string()), std::string::npos) << log_[0];
+
+  fs::remove(blocker);
+  store.flush();
+  EXPECT_FALSE(store.dirty());
+  FilePrefStore reopened(path, logger());
+  EXPECT_EQ(reopened.get_int("Era"), 4);
+}
+
+// Every file in the folder must load as a first run, be kept aside byte for
+// byte for a later look, and be named in the log.
+TEST_F(FilePrefsTest, BrokenFilesAreKeptAsideAndTheGameStartsFresh) {
+  const fs::path folder = fs::path(PAWFUSE_TEST_DATA_DIR) / "broken_prefs";
+  ASSERT_TRUE(fs::is_directory(folder)) << folder;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path());
+  ASSERT_FALSE(files.empty());
+
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    log_.clear();
+    const std::string original = read_bytes(file);
+    fs::copy_file(file, path_);
+
+    {
+      FilePrefStore store(path_, logger());
+      EXPECT_TRUE(store.entries().empty());
+      const fs::path aside = path_.string() + ".broken-1";
+      EXPECT_EQ(read_bytes(aside), original);
+      EXPECT_FALSE(fs::exists(path_));
+      ASSERT_EQ(log_.size(), 1u);
+      EXPECT_NE(log_[0].find(path_.string()), std::string::npos) << log_[0];
+      EXPECT_NE(log_[0].find(aside.string()), std::string::npos) << log_[0];
+      // Whatever the file holds, the log gets one clean UTF-8 line.
+      EXPECT_EQ(log_[0].find_first_of("\r\n"), std::string::npos) << log_[0];
+      EXPECT_NO_THROW((void)nlohmann::json(log_[0]).dump()) << log_[0];
+
+      // The next frame's flush replaces it with a good empty store.
+      store.flush();
+    }
+    log_.clear();
+    FilePrefStore reopened(path_, logger());
+    EXPECT_TRUE(reopened.entries().empty());
+    EXPECT_TRUE(log_.empty()) << log_.front();
+  }
+}
+
+TEST_F(FilePrefsTest, OversizedAndDeepFilesAreRefusedWithoutCrashing) {
+  const std::string deep = std::string(500000, '[') + std::string(500000, ']');
+  const std::string oversized = "{\"version\":1,\"values\":{\"Language\":{\"text\":\"" +
+                                std::string(FilePrefStore::kMaxFileBytes, 'a') + "\"}}}";
+  for (const std::string* bytes : {&deep, &oversized}) {
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    log_.clear();
+    write_bytes(path_, *bytes);
+    FilePrefStore store(path_, logger());
+    EXPECT_TRUE(store.entries().empty());
+    EXPECT_EQ(fs::file_size(path_.string() + ".broken-1"), bytes->size());
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find(path_.string()), std::string::npos) << log_[0];
+  }
+}
+
+TEST_F(FilePrefsTest, KeptAsideFilesAreNeverOverwritten) {
+  write_bytes(path_.string() + ".broken-1", "first");
+  write_bytes(path_.string() + ".broken-2", "second");
+  write_bytes(path_, "third");
+  FilePrefStore store(path_, logger());
+  EXPECT_EQ(read_bytes(path_.string() + ".broken-1"), "first");
+  EXPECT_EQ(read_bytes(path_.string() + ".broken-2"), "second");
+  EXPECT_EQ(read_bytes(path_.string() + ".broken-3"), "third");
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find(".broken-3"), std::string::npos) << log_[0];
+}
+
+TEST_F(FilePrefsTest, DeleteAllLeavesAnEmptyStoreOnDisk) {
+  {
+    FilePrefStore store(path_, logger());
+    for (const auto& c : value_cases()) store.set(c.key, c.value);
+    store.flush();
+    store.delete_all();
+    store.flush();
+  }
+  FilePrefStore reopened(path_, logger());
+  EXPECT_TRUE(reopened.entries().empty());
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(FilePrefsTest, FirstRunCreatesTheFileAndItsFolders) {
+  const fs::path path = dir_ / "Pawfuse" / "player" / "prefs.json";
+  {
+    FilePrefStore store(path, logger());
+    EXPECT_TRUE(store.entries().empty());
+    EXPECT_FALSE(fs::exists(path)) << "nothing is written before the first flush";
+    store.flush();
+    EXPECT_TRUE(fs::exists(path));
+  }
+  FilePrefStore reopened(path, logger());
+  EXPECT_TRUE(reopened.entries().empty());
+  EXPECT_FALSE(reopened.dirty());
+  EXPECT_TRUE(log_.empty());
+}
+
+}  // namespace
+}  // namespace pf

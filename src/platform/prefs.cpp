@@ -1,5 +1,7 @@
 #include "platform/prefs.h"
 
+#include <cstring>
+
 namespace pf {
 
 namespace {
@@ -18,9 +20,19 @@ std::optional<std::string> PrefStore::get_string(const std::string& key) const {
   return typed<std::string>(values_, key);
 }
 
+namespace {
+// Same type and, for floats, the same bits: -0 differs from 0, and NaN
+// equals NaN, so rewriting an unchanged value never dirties the store.
+bool identical(const PrefValue& a, const PrefValue& b) {
+  if (a.index() != b.index()) return false;
+  if (auto* fa = std::get_if<float>(&a)) return std::memcmp(fa, std::get_if<float>(&b), sizeof(float)) == 0;
+  return a == b;
+}
+}  // namespace
+
 void PrefStore::set(const std::string& key, PrefValue v) {
   auto it = values_.find(key);
-  if (it != values_.end() && it->second == v) return;
+  if (it != values_.end() && identical(it->second, v)) return;
   values_[key] = std::move(v);
   dirty_ = true;
 }

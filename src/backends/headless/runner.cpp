@@ -318,6 +318,12 @@ const nlohmann::json* walk_path(const nlohmann::json& root, const std::string& p
 
 bool same_float(double a, double b) { return static_cast<float>(a) == static_cast<float>(b); }
 
+// A text widget or a tampered store can hold bytes that are not UTF-8; the
+// writer would throw on them, so they are printed replaced instead.
+std::string json_text(const nlohmann::json& j) {
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace
 
 std::string Runner::expect(const ScriptLine& line) {
@@ -352,12 +358,12 @@ std::string Runner::expect(const ScriptLine& line) {
     else if (op == ">") ok = g > w && !same_float(g, w);
     else ok = g >= w || same_float(g, w);
   } else if (ordered) {
-    return "expect " + path + " " + op + ": both sides must be numbers (found " + got.dump() + ")";
+    return "expect " + path + " " + op + ": both sides must be numbers (found " + json_text(got) + ")";
   } else {
     bool eq = got == want;
     ok = op == "==" ? eq : !eq;
   }
-  if (!ok) return "expected " + path + " " + op + " " + value_text + ", found " + got.dump();
+  if (!ok) return "expected " + path + " " + op + " " + value_text + ", found " + json_text(got);
   return {};
 }
 
@@ -416,7 +422,7 @@ std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
     if (!need(1) || !parse_availability(a[0], ads_.availability)) return "set-ads takes ready, unready or unsupported";
     opt_.ads = ads_.availability;
   } else if (l.verb == "dump") {
-    out << dump().dump() << '\n';
+    out << json_text(dump()) << '\n';
   } else if (l.verb == "expect") {
     return expect(l);
   } else if (l.verb == "screenshot") {

@@ -1,4 +1,241 @@
-#include "content/main_scene.h"
+// The economy part of the main scene: the buy menu, the upgrades menu, the
+// diamond shop, the no-money dialog they share, the "FULL" notice, and the
+// three buttons that open the menus from the bottom bar.
+#include <string>
 
-// Placeholder until the economy menus arrive.
-void build_economy_menus(MainScene&) {}
+#include "content/main_scene.h"
+#include "content/ui_kit.h"
+#include "economy/buy_cats.h"
+#include "economy/reclam_controller.h"
+#include "economy/shop.h"
+#include "economy/upgrades.h"
+#include "platform/audio.h"
+
+namespace {
+
+// Design sizes of the inner forms at scale 1 (tall phones); squarer screens
+// show them at 0.8, so a 1000-unit form still fits a 1080-unit wide canvas
+// and a 1760-unit one the 1920-unit height.
+constexpr pf::Vec2 kTallForm{1000, 1760};
+constexpr float kRowWidth = 940;
+
+const pf::Color kInk{0.24f, 0.17f, 0.12f, 1};
+const pf::Color kOnButton{1, 1, 1, 1};
+const pf::Color kAccent{0.16f, 0.45f, 0.2f, 1};
+const pf::Color kLockedTint{0.55f, 0.55f, 0.6f, 1};
+
+std::string digit(int k) { return std::to_string(k); }
+
+void no_rays(pf::Object& o) {
+  if (auto* img = o.get<pf::Image>()) img->raycast_target = false;
+}
+
+pf::Text& label(pf::Scene& s, pf::Object& parent, const std::string& name, const std::string& value,
+                float font, pf::Vec2 pos, pf::Vec2 size, pf::Color color = kInk,
+                pf::HAlign align = pf::HAlign::Center) {
+  pf::Text& t = kit::text(s, parent, name, value, font, pos, size, color);
+  t.halign = align;
+  return t;
+}
+
+// A round close button in a form's top right corner.
+void close_button(pf::Scene& s, pf::Object& form, const std::string& handler, std::function<void()> action) {
+  pf::Vec2 size = form.size();
+  pf::Object& b = kit::button(s, form, handler, std::move(action), "button_round",
+                              {size.x / 2 - 80, size.y / 2 - 80}, {120, 120});
+  b.get<pf::Image>()->color = {1, 0.55f, 0.5f, 1};
+  label(s, b, "", "X", 64, {0, 0}, {120, 120}, kOnButton);
+}
+
+// A price button: a currency icon and the price label that the menu writes.
+pf::Object& price_button(pf::Scene& s, pf::Object& parent, const std::string& handler,
+                         std::function<void()> action, const std::string& object_name, Currency currency,
+                         pf::Vec2 pos, pf::Vec2 size, const std::string& text_name, pf::Text*& text_out) {
+  bool coins = currency == Currency::Coins;
+  pf::Object& b = kit::button(s, parent, handler, std::move(action), coins ? "button_green" : "button_blue",
+                              pos, size, object_name);
+  float icon = size.y * 0.7f;
+  no_rays(kit::image(s, b, "", coins ? "coin" : "diamond", {-size.x / 2 + icon / 2 + 18, 0}, {icon, icon}));
+  text_out = &label(s, b, text_name, "", 44, {icon / 2 + 4, 0}, {size.x - icon - 40, size.y - 10}, kOnButton);
+  return b;
+}
+
+void build_no_money_dialog(MainScene& ms, Buy_cats& buy, Shop& shop) {
+  pf::Scene& s = *ms.scene;
+  kit::Dialog d = kit::dialog(s, *ms.menus, "Menu_no_money", "Menu_no_money_childform", {860, 640});
+  NoMoneyDialog& dialog = buy.no_money;
+  dialog.Menu_no_money = d.root;
+  buy.Menu_no_money_childform = d.form;
+  dialog.Text_Name_Header_nomoney =
+      &label(s, *d.form, "Text_Name_Header_nomoney", "No coins", 64, {0, 215}, {600, 100});
+  dialog.Text_description_menu_nomoney =
+      &label(s, *d.form, "Text_description_menu_nomoney", "Not enough coins, go to the in-game store?", 44,
+             {0, 50}, {720, 200});
+  // "YES" leads to the diamond shop.
+  pf::Object& yes = kit::button(
+      s, *d.form, "button_shop_open", [&shop] { shop.button_shop_open(); }, "button_green", {0, -190},
+      {380, 140}, "Button_to_diamondshop");
+  dialog.Text_button_to_diamondshop =
+      &label(s, yes, "Text_button_to_diamondshop", "YES", 60, {0, 0}, {360, 120}, kOnButton);
+  close_button(s, *d.form, "button_menu_nomoney_closed", [&buy] { buy.button_menu_nomoney_closed(); });
+}
+
+void build_buy_menu(MainScene& ms, Buy_cats& buy) {
+  pf::Scene& s = *ms.scene;
+  kit::Dialog d = kit::dialog(s, *ms.menus, "Menu_addcat", "Menu_addcat_childpanel", kTallForm);
+  buy.Menu_addcat = d.root;
+  buy.Menu_addcat_childpanel = d.form;
+  buy.Text_Name_Header_addcat =
+      &label(s, *d.form, "Text_Name_Header_addcat", "Shop", 76, {0, 790}, {640, 110});
+  close_button(s, *d.form, "button_menu_addcat_closed", [&buy] { buy.button_menu_addcat_closed(); });
+
+  for (int k = 1; k <= kBuyableDogs; ++k) {
+    const int i = k - 1;
+    const std::string n = digit(k);
+    const std::string sprite = "dog0" + n;
+    pf::Object& row = kit::node(s, *d.form, "Row_buy_cat_" + n, {0, 590.0f - 300.0f * i}, {kRowWidth, 280});
+
+    pf::Object& open = kit::image(s, row, "Panel_unblocked_buy_cat_" + n, "panel", {0, 0}, {kRowWidth, 280},
+                                  {1, 0.96f, 0.88f, 1});
+    buy.Panel_unblocked_buy_cat[i] = &open;
+    no_rays(kit::image(s, open, "", sprite, {-345, 0}, {220, 220}));
+    buy.Text_name_buy_cat[i] =
+        &label(s, open, "Text_name_buy_cat_" + n, "", 48, {-20, 55}, {420, 110}, kInk, pf::HAlign::Left);
+    buy.Text_description_buy_cat[i] = &label(s, open, "Text_description_buy_cat_" + n, "", 36, {-20, -55},
+                                             {420, 70}, kAccent, pf::HAlign::Left);
+    price_button(
+        s, open, "button_money_buy_cat0" + n, [&buy, k] { buy.button_buy(k, Currency::Coins); }, "",
+        Currency::Coins, {330, 62}, {240, 110}, "Text_money_buy_cat_" + n, buy.Text_money_buy_cat[i]);
+    price_button(
+        s, open, "button_diamond_buy_cat0" + n, [&buy, k] { buy.button_buy(k, Currency::Diamonds); }, "",
+        Currency::Diamonds, {330, -62}, {240, 110}, "Text_diamond_buy_cat_" + n, buy.Text_diamond_buy_cat[i]);
+
+    // Locked: the dog's shadow under a lock, until the level above it is discovered.
+    pf::Object& locked =
+        kit::image(s, row, "Panel_blocked_buy_cat_" + n, "panel", {0, 0}, {kRowWidth, 280}, kLockedTint);
+    buy.Panel_blocked_buy_cat[i] = &locked;
+    no_rays(kit::image(s, locked, "", sprite, {-345, 0}, {220, 220}, {0.1f, 0.1f, 0.15f, 0.55f}));
+    no_rays(kit::image(s, locked, "", "lock", {120, 0}, {170, 170}));
+  }
+}
+
+// The notice shown over the buy menu when the field has no room.
+void add_error_template(MainScene& ms, Buy_cats& buy) {
+  buy.Error_panel = &ms.scene->add_template("Error_panel", [](pf::Object& root) {
+    pf::Scene& s = root.scene();
+    root.set_size({720, 216});
+    root.add<pf::Image>("error").raycast_target = false;
+    pf::Text& t =
+        kit::text(s, root, "Text_error_full", "FULL", 96, {0, 0}, {620, 160}, {0.85f, 0.15f, 0.1f, 1});
+    t.raycast_target = false;
+  });
+}
+
+void build_upgrades_menu(MainScene& ms, Upgrades& up) {
+  pf::Scene& s = *ms.scene;
+  kit::Dialog d = kit::dialog(s, *ms.menus, "menuUpgrade", "panelUpgrade", kTallForm);
+  up.menuUpgrade = d.root;
+  up.panelUpgrade = d.form;
+  // The menu starts closed; its creation leaves that as it is.
+  d.root->set_active(false);
+  up.Text_Name_Header_upgrade =
+      &label(s, *d.form, "Text_Name_Header_upgrade", "Upgrades", 76, {0, 790}, {640, 110});
+  close_button(s, *d.form, "button_close_upgrades_menu", [&up] { up.button_close_upgrades_menu(); });
+
+  const char* icons[kUpgrades] = {"egg", "dog01", "coin", "lucky"};
+  for (int k = 1; k <= kUpgrades; ++k) {
+    const int i = k - 1;
+    const std::string n = digit(k);
+    pf::Object& row = kit::image(s, *d.form, "Row_upgrade_" + n, "panel", {0, 535.0f - 370.0f * i},
+                                 {kRowWidth, 350}, {1, 0.96f, 0.88f, 1});
+    no_rays(kit::image(s, row, "", icons[i], {-360, 45}, {170, 170}));
+    up.Text_name_upgrade[i] =
+        &label(s, row, "Text_name_upgrade_" + n, "", 46, {70, 125}, {660, 70}, kInk, pf::HAlign::Left);
+    up.Text_small_description_upgrade[i] = &label(s, row, "Text_small_description_upgrade_" + n, "", 32,
+                                                  {70, 60}, {660, 60}, kInk, pf::HAlign::Left);
+    up.Text_description_upgrade[i] = &label(s, row, "Text_description_upgrade_" + n, "", 42, {70, -5},
+                                            {660, 60}, kAccent, pf::HAlign::Left);
+    up.Button_money_upgrade[i] = &price_button(
+        s, row, "button_upgrade_" + n + "_money", [&up, k] { up.button_upgrade(k, Currency::Coins); },
+        "Button_money_upgrade_" + n, Currency::Coins, {-130, -110}, {330, 110}, "Text_money_upgrade_" + n,
+        up.Text_money_upgrade[i]);
+    up.Button_diamond_upgrade[i] = &price_button(
+        s, row, "button_upgrade_" + n + "_diamond", [&up, k] { up.button_upgrade(k, Currency::Diamonds); },
+        "Button_diamond_upgrade_" + n, Currency::Diamonds, {250, -110}, {330, 110},
+        "Text_diamond_upgrade_" + n, up.Text_diamond_upgrade[i]);
+  }
+}
+
+void build_shop_menu(MainScene& ms, Shop& shop, reclam_controller& ads) {
+  pf::Scene& s = *ms.scene;
+  kit::Dialog d = kit::dialog(s, *ms.menus, "Menu_shop", "Menu_shop_childform", {900, 960});
+  shop.Menu_shop = d.root;
+  shop.Menu_shop_childform = d.form;
+  shop.Text_Name_Header_shop = &label(s, *d.form, "Text_Name_Header_shop", "Shop", 76, {0, 380}, {600, 110});
+  close_button(s, *d.form, "button_shop_closed", [&shop] { shop.button_shop_closed(); });
+
+  pf::Object& offer =
+      kit::image(s, *d.form, "Panel_free_diamond", "panel", {0, -20}, {760, 640}, {1, 0.96f, 0.88f, 1});
+  no_rays(kit::image(s, offer, "", "diamond", {0, 170}, {230, 230}));
+  label(s, offer, "", "+1", 56, {150, 110}, {140, 80}, kAccent);
+  shop.Text_name_free_diamond =
+      &label(s, offer, "Text_name_free_diamond", "Free diamond", 52, {0, -5}, {700, 80});
+  pf::Object& watch = kit::button(
+      s, offer, "button_free_diamond", [&shop] { shop.button_free_diamond(); }, "button_green", {0, -185},
+      {560, 150}, "Button_free_diamond");
+  ads.Text_button_free_diamond =
+      &label(s, watch, "Text_button_free_diamond", "", 50, {0, 0}, {530, 130}, kOnButton);
+}
+
+void build_open_buttons(MainScene& ms, Buy_cats& buy, Upgrades& up, Shop& shop) {
+  pf::Scene& s = *ms.scene;
+  struct Opener {
+    const char* handler;
+    const char* icon;
+    std::function<void()> action;
+  };
+  Opener openers[] = {
+      {"button_menu_addcat_open", "icon_cart", [&buy] { buy.button_menu_addcat_open(); }},
+      {"button_open_upgrades_menu", "icon_upgrade", [&up] { up.button_open_upgrades_menu(); }},
+      {"button_shop_open", "icon_shop", [&shop] { shop.button_shop_open(); }},
+  };
+  float x = -330;
+  for (Opener& o : openers) {
+    pf::Object& b =
+        kit::button(s, *ms.bottom_bar, o.handler, std::move(o.action), "button_round", {x, 0}, {190, 190});
+    no_rays(kit::image(s, b, "", o.icon, {0, 6}, {120, 120}));
+    x += 220;
+  }
+}
+
+pf::Object& controller(MainScene& ms, const std::string& name) {
+  pf::Object& o = ms.scene->create(name);
+  o.add<pf::AudioSource>();
+  return o;
+}
+
+}  // namespace
+
+void build_economy_menus(MainScene& ms) {
+  Buy_cats& buy = ms.main_object->add<Buy_cats>();
+  if (!ms.main_object->get<pf::AudioSource>()) ms.main_object->add<pf::AudioSource>();
+  for (int i = 0; i < kBuyableDogs; ++i) buy.cat[i] = ms.cats[i];
+  buy.Panel_center_1 = ms.layers[0];
+
+  Upgrades& up = controller(ms, "Upgrades").add<Upgrades>();
+  pf::Object& shop_object = controller(ms, "Shop");
+  Shop& shop = shop_object.add<Shop>();
+  reclam_controller& ads = shop_object.add<reclam_controller>();
+
+  // Drawing order, back to front: buy menu, upgrades, shop, then the
+  // no-money dialog, which may open over the first two.
+  build_buy_menu(ms, buy);
+  add_error_template(ms, buy);
+  build_upgrades_menu(ms, up);
+  build_shop_menu(ms, shop, ads);
+  build_no_money_dialog(ms, buy, shop);
+  build_open_buttons(ms, buy, up, shop);
+
+  up.no_money = buy.no_money;
+  shop.Menu_no_money = buy.no_money.Menu_no_money;
+}

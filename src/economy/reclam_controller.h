@@ -1,9 +1,26 @@
 // The link to the rewarded-video service and the free-diamond cooldown.
 #pragma once
 
+#include "platform/ads.h"
 #include "platform/component.h"
+#include "platform/ui.h"
 
 class reclam_controller : public pf::Component {
  public:
   inline static bool reclam_video_on = false;  // request: show the rewarded video
+
+  static constexpr const char* kPlacement = "rewardedVideo";
+  static constexpr float kCooldown = 15;  // seconds added per reward
+  // Presses are accepted once the cooldown is under this, even while the
+  // label still counts "1".
+  static constexpr float kAcceptBelow = 0.5f;
+
+  pf::Text* Text_button_free_diamond = nullptr;  // scene reference
+  float timer = 0;                               // cooldown left, seconds
+
+  void start() override;
+  void update(float dt) override;
+  void ShowRewards();
+  // The service's answer to a shown video, on the frame thread.
+  void on_video_result(pf::AdResult result);
 };

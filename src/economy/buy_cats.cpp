@@ -1,0 +1,139 @@
+#include "economy/buy_cats.h"
+
+#include "economy/click_sound.h"
+#include "main_screen/game.h"
+#include "persistence/save_load.h"
+#include "platform/app.h"
+
+namespace {
+
+// Inner forms keep their design size on tall phones and shrink on squarer screens.
+pf::Vec3 menu_scale() { return Game::ratio_phone ? pf::Vec3{1, 1, 1} : pf::Vec3{0.8f, 0.8f, 0.8f}; }
+
+}  // namespace
+
+void Buy_cats::start() {
+  Menu_addcat_childpanel->local_scale = menu_scale();
+  Menu_no_money_childform->local_scale = menu_scale();
+
+  pf::PrefStore& prefs = app().prefs();
+  for (int i = 0; i < kBuyableDogs; ++i) {
+    const BuyableDog& dog = kBuyTable[i];
+    if (auto stored = prefs.get_int(dog.count_key)) {
+      count_buy_cat[i] = *stored;
+    } else {
+      count_buy_cat[i] = 0;
+      prefs.set_int(dog.count_key, 0);
+    }
+  }
+  for (int i = 0; i < kBuyableDogs; ++i) {
+    const BuyableDog& dog = kBuyTable[i];
+    if (auto stored = prefs.get_float(dog.price_key)) {
+      money_buy_cat[i] = *stored;
+    } else {
+      money_buy_cat[i] = dog.initial_price;
+      prefs.set_float(dog.price_key, dog.initial_price);
+    }
+  }
+  for (int i = 0; i < kBuyableDogs; ++i) diamond_buy_cat[i] = kBuyTable[i].diamond_price;
+
+  Menu_addcat->set_active(false);
+  no_money.Menu_no_money->set_active(false);
+  InsertAllText();
+}
+
+void Buy_cats::InsertAllText() {
+  // A dog can be bought once the level above it has been discovered.
+  for (int i = 0; i < kBuyableDogs; ++i) {
+    bool open = Game::opened_cats >= kBuyTable[i].level + 1;
+    Panel_unblocked_buy_cat[i]->set_active(open);
+    Panel_blocked_buy_cat[i]->set_active(!open);
+  }
+  for (int i = 0; i < kBuyableDogs; ++i)
+    Text_money_buy_cat[i]->text =
+        money_buy_cat[i] > 999 ? FormatMoney(money_buy_cat[i]) : format_floor(money_buy_cat[i]);
+  for (int i = 0; i < kBuyableDogs; ++i) Text_diamond_buy_cat[i]->text = format_plain(diamond_buy_cat[i]);
+
+  TextLanguage language = text_language(app().prefs());
+  if (language == TextLanguage::Other) return;
+  bool ru = language == TextLanguage::Russian;
+  Text_Name_Header_addcat->text = ru ? "Магазин" : "Shop";
+  for (int i = 0; i < kBuyableDogs; ++i) {
+    Text_name_buy_cat[i]->text = ru ? kBuyTable[i].name_ru : kBuyTable[i].name_en;
+    Text_description_buy_cat[i]->text = (ru ? "Куплено: " : "Purchased: ") + std::to_string(count_buy_cat[i]);
+  }
+}
+
+void Buy_cats::button_menu_addcat_open() {
+  Menu_addcat->set_active(true);
+  InsertAllText();
+  play_click(object(), click);
+}
+
+void Buy_cats::button_menu_addcat_closed() {
+  end_error_panel();
+  Menu_addcat->set_active(false);
+  play_click(object(), click);
+}
+
+void Buy_cats::button_menu_nomoney_closed() {
+  no_money.Menu_no_money->set_active(false);
+  play_click(object(), click);
+}
+
+void Buy_cats::button_buy(int k, Currency currency) {
+  const int i = k - 1;
+  const BuyableDog& dog = kBuyTable[i];
+  bool coins = currency == Currency::Coins;
+  float& balance = coins ? Game::money : Game::diamond;
+  float& price = coins ? money_buy_cat[i] : diamond_buy_cat[i];
+
+  // The balance is judged before the field, so a player short of money
+  // learns that first even when the field is full.
+  if (balance < price) {
+    no_money.show(currency, text_language(app().prefs()));
+  } else if (Game::max_cats_onscene) {
+    panel_error();
+  } else {
+    balance -= price;
+    pf::PrefStore& prefs = app().prefs();
+    if (coins) {
+      price = price * kBuyPriceGrowth;  // 32-bit floats, never rounded: 720, 864.00006, ...
+      prefs.set_float(dog.price_key, price);
+    }
+    count_buy_cat[i] += 1;
+    prefs.set_int(dog.count_key, count_buy_cat[i]);
+    InsertAllText();
+    curcatObj = cat[i];
+    instantiate_cat();
+  }
+  play_click(object(), click);
+}
+
+void Buy_cats::instantiate_cat() {
+  // A bought dog arrives as an egg, placed like a timed spawn.
+  pf::Object& egg = scene().instantiate(*curcatObj, object().world_position(), object().local_rotation);
+  setcatObj = &egg;
+  egg.set_parent(Panel_center_1);
+  pf::Random& random = app().random();
+  float x = static_cast<float>(random.range_int(-250, 250));
+  float y = static_cast<float>(random.range_int(-320, 350));
+  egg.set_local_position({x, y, 0});
+  Save_load::save_data_bool = true;
+  setcatObj.reset();
+  curcatObj = nullptr;
+}
+
+void Buy_cats::end_error_panel() {
+  if (pf::Object* shown = curerrorPanel.get()) scene().destroy(*shown);
+  curerrorPanel.reset();
+}
+
+void Buy_cats::panel_error() {
+  end_error_panel();
+  pf::Object& notice = scene().instantiate(*Error_panel, object().world_position(), object().local_rotation);
+  notice.set_parent(Menu_addcat_childpanel);
+  notice.set_local_position({0, 60, 0});
+  notice.local_scale = {1, 1, 1};
+  curerrorPanel = &notice;
+}

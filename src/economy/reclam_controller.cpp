@@ -1,0 +1,55 @@
+#include "economy/reclam_controller.h"
+
+#include <cmath>
+
+#include "economy/language_pick.h"
+#include "main_screen/game.h"
+#include "platform/app.h"
+
+void reclam_controller::start() {
+  reclam_video_on = false;  // a request from an earlier visit is dropped
+  pf::AdsService& ads = app().ads();
+  if (ads.is_supported()) ads.initialize(app().settings().ads_game_id, true);
+}
+
+void reclam_controller::update(float dt) {
+  if (reclam_video_on) {
+    if (timer < kAcceptBelow) ShowRewards();
+    reclam_video_on = false;  // a press during the cooldown is not kept for later
+  }
+
+  TextLanguage language = text_language(app().prefs());
+  if (timer > 0) {
+    timer -= dt;
+    if (language == TextLanguage::Other) return;
+    int seconds = static_cast<int>(std::ceil(timer));
+    Text_button_free_diamond->text =
+        (language == TextLanguage::Russian ? "Жди: " : "Wait: ") + std::to_string(seconds);
+    return;
+  }
+  if (language == TextLanguage::Other) return;
+  bool ru = language == TextLanguage::Russian;
+  if (app().ads().is_ready())
+    Text_button_free_diamond->text = ru ? "Смотреть видео" : "Watch video";
+  else
+    Text_button_free_diamond->text = ru ? "Недоступно" : "Not available";
+}
+
+void reclam_controller::ShowRewards() {
+  pf::AdsService& ads = app().ads();
+  if (!ads.is_ready(kPlacement)) return;
+  // The answer may come after this scene is gone; it then grants nothing.
+  pf::Handle self = &object();
+  ads.show(kPlacement, [self](pf::AdResult result) {
+    if (pf::Object* o = self.get())
+      if (auto* controller = o->get<reclam_controller>()) controller->on_video_result(result);
+  });
+}
+
+void reclam_controller::on_video_result(pf::AdResult result) {
+  if (result != pf::AdResult::Finished) return;  // skipped or failed: nothing earned
+  Game::diamond += 1;
+  app().prefs().set_float("save_diamond", Game::diamond);
+  timer += kCooldown;  // on top of what is left
+  app().log("+1 diamond");
+}

@@ -71,7 +71,8 @@ voice() {
         len=${token##*:}
         samples=$((len * eighth))
         i=$((i + 1))
-        local f="$work/$(basename "$outfile" .wav)_$i.wav"
+        local f
+        f="$work/$(basename "$outfile" .wav)_$i.wav"
         if [ "$note" = r ]; then
             rest "$f" 0 "$samples"
         else
@@ -116,15 +117,16 @@ drums() { # OUT "PATTERN"
     sx "${files[@]}" "$1"
 }
 
-# loop OUT REVERB "MIX INPUTS..." mixes the voices, adds the reverb across the loop seam and normalises.
+# loop OUT "REVERB SETTINGS" MIX-INPUTS... mixes the voices, adds the reverb across the loop seam and normalises.
 loop() {
-    local outfile=$1 reverb=$2
+    local outfile=$1 reverb
+    read -r -a reverb <<<"$2"
     shift 2
     local len
     sx -m "$@" "$work/mix.wav" gain -6
     len=$(soxi -s "$work/mix.wav")
     sx "$work/mix.wav" "$work/mix.wav" "$work/twice.wav"
-    sx "$work/twice.wav" "$work/wet.wav" reverb $reverb trim "${len}s"
+    sx "$work/twice.wav" "$work/wet.wav" reverb "${reverb[@]}" trim "${len}s"
     sx "$work/wet.wav" -C 3 "$outfile" gain -n $peak
 }
 

@@ -38,13 +38,10 @@ pf::Text& label(pf::Scene& s, pf::Object& parent, const std::string& name, const
   return t;
 }
 
-// A round close button in a form's top right corner.
+// A close button in a form's top right corner.
 void close_button(pf::Scene& s, pf::Object& form, const std::string& handler, std::function<void()> action) {
   pf::Vec2 size = form.size();
-  pf::Object& b = kit::button(s, form, handler, std::move(action), "button_round",
-                              {size.x / 2 - 80, size.y / 2 - 80}, {120, 120});
-  b.get<pf::Image>()->color = {1, 0.55f, 0.5f, 1};
-  label(s, b, "", "X", 64, {0, 0}, {120, 120}, kOnButton);
+  kit::button(s, form, handler, std::move(action), "close", {size.x / 2 - 80, size.y / 2 - 80}, {120, 120});
 }
 
 // A price button: a currency icon and the price label that the menu writes.
@@ -142,7 +139,7 @@ void build_upgrades_menu(MainScene& ms, Upgrades& up) {
       &label(s, *d.form, "Text_Name_Header_upgrade", "Upgrades", 76, {0, 790}, {640, 110});
   close_button(s, *d.form, "button_close_upgrades_menu", [&up] { up.button_close_upgrades_menu(); });
 
-  const char* icons[kUpgrades] = {"egg", "dog01", "coin", "lucky"};
+  const char* icons[kUpgrades] = {"timer", "egg", "coin", "lucky"};
   for (int k = 1; k <= kUpgrades; ++k) {
     const int i = k - 1;
     const std::string n = digit(k);

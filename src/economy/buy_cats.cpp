@@ -1,9 +1,12 @@
 #include "economy/buy_cats.h"
 
+#include <limits>
+
 #include "economy/click_sound.h"
 #include "main_screen/game.h"
 #include "persistence/save_load.h"
 #include "platform/app.h"
+#include "state/stored_values.h"
 
 namespace {
 
@@ -16,25 +19,12 @@ void Buy_cats::start() {
   Menu_addcat_childpanel->local_scale = menu_scale();
   Menu_no_money_childform->local_scale = menu_scale();
 
-  pf::PrefStore& prefs = app().prefs();
-  for (int i = 0; i < kBuyableDogs; ++i) {
-    const BuyableDog& dog = kBuyTable[i];
-    if (auto stored = prefs.get_int(dog.count_key)) {
-      count_buy_cat[i] = *stored;
-    } else {
-      count_buy_cat[i] = 0;
-      prefs.set_int(dog.count_key, 0);
-    }
-  }
-  for (int i = 0; i < kBuyableDogs; ++i) {
-    const BuyableDog& dog = kBuyTable[i];
-    if (auto stored = prefs.get_float(dog.price_key)) {
-      money_buy_cat[i] = *stored;
-    } else {
-      money_buy_cat[i] = dog.initial_price;
-      prefs.set_float(dog.price_key, dog.initial_price);
-    }
-  }
+  // A missing or unusable value starts again from the table and is written back.
+  for (int i = 0; i < kBuyableDogs; ++i)
+    count_buy_cat[i] =
+        load_int_or_write(app(), kBuyTable[i].count_key, 0, 0, std::numeric_limits<int>::max());
+  for (int i = 0; i < kBuyableDogs; ++i)
+    money_buy_cat[i] = load_float_or_write(app(), kBuyTable[i].price_key, kBuyTable[i].initial_price);
   for (int i = 0; i < kBuyableDogs; ++i) diamond_buy_cat[i] = kBuyTable[i].diamond_price;
 
   Menu_addcat->set_active(false);

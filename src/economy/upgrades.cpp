@@ -4,6 +4,7 @@
 #include "economy/language_pick.h"
 #include "main_screen/game.h"
 #include "platform/app.h"
+#include "state/stored_values.h"
 
 float& Upgrades::level(int k) {
   switch (k) {
@@ -22,16 +23,8 @@ void Upgrades::start() {
   float s = Game::ratio_phone ? 1.0f : 0.8f;
   panelUpgrade->local_scale = {s, s, s};
 
-  pf::PrefStore& prefs = app().prefs();
-  for (int k : {3, 1, 2, 4}) {
-    const char* key = kUpgradeTable[k - 1].key;
-    if (auto stored = prefs.get_float(key)) {
-      level(k) = *stored;
-    } else {
-      level(k) = 1;
-      prefs.set_float(key, 1);
-    }
-  }
+  // Absent or unusable levels start at 1 and are written back.
+  for (int k : {3, 1, 2, 4}) level(k) = load_float_or_write(app(), kUpgradeTable[k - 1].key, 1);
   income_lvl = upgrade_money_lvl;
 
   for (int i = 0; i < kUpgrades; ++i) {

@@ -22,8 +22,14 @@ uint32_t Random::next_u32() {
 float Random::range(float min, float max) {
   // 24 bits make every step representable, and 0 and 2^24-1 reach both ends.
   constexpr uint32_t kSteps = (1u << 24) - 1;
-  float t = static_cast<float>(next_u32() >> 8) / static_cast<float>(kSteps);
-  return min + (max - min) * t;
+  uint32_t step = next_u32() >> 8;
+  // min + (max - min) * 1 can miss max by a rounding step (-1.1..0.3 gives
+  // 0.30000007), so the top step is max itself and the rest stay inside.
+  if (step == kSteps) return max;
+  float t = static_cast<float>(step) / static_cast<float>(kSteps);
+  float v = min + (max - min) * t;
+  float lo = min < max ? min : max, hi = min < max ? max : min;
+  return v < lo ? lo : (v > hi ? hi : v);
 }
 
 int Random::range_int(int min, int max_exclusive) {

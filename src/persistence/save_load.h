@@ -1,9 +1,49 @@
-// Keeps the field and the balances across restarts.
+// Keeps the field and the balances across restarts: restores them when the
+// main screen is created, writes the balances every 2 s and at quit, and the
+// number of dogs (and of eggs) per level after every change and at quit.
 #pragma once
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "platform/component.h"
+#include "platform/math.h"
+
+namespace pf {
+class Object;
+struct Template;
+}  // namespace pf
 
 class Save_load : public pf::Component {
  public:
   inline static bool save_data_bool = false;  // request: write the counts of dogs per level
+
+  static constexpr int kLevels = 15;
+  // The field never holds more; a store that says otherwise was tampered with.
+  static constexpr int kMaxRestored = 12;
+
+  // Creature templates, index = level - 1.
+  std::array<const pf::Template*, kLevels> cats_prefabs{};
+  // The field layer that eggs are placed on (levels 1 to 5).
+  pf::Object* Panel_center_1 = nullptr;
+
+  // Counts read at the restore, index = level - 1.
+  std::array<int, kLevels> count_save_cats{};
+  std::array<int, kLevels> count_save_eggs{};
+  pf::Vec3 random_pos;
+
+  void start() override;
+  void update(float dt) override;
+  void on_quit() override;
+
+  void Load_data();
+  void Save_data();
+  void Save_money_diamond();
+
+  static std::string count_key(int level);  // "save_count_cats01" ...
+  static std::string egg_key(int level);    // "save_count_eggs01" ...
+
+ private:
+  void schedule_balance_save();
 };

@@ -90,7 +90,9 @@ std::string parse_runner_options(const std::vector<std::string>& args, RunnerOpt
       opt.echo_log = true;
     } else {
       rest.push_back(a);
+      continue;
     }
+    opt.given.insert(a);
   }
   return {};
 }
@@ -100,7 +102,8 @@ std::function<void(pf::App&)>& Runner::scene_installer() {
   return installer;
 }
 
-Runner::Runner(RunnerOptions options, Presenter* presenter) : opt_(std::move(options)), presenter_(presenter) {
+Runner::Runner(RunnerOptions options, Presenter* presenter, RunnerServices services)
+    : opt_(std::move(options)), presenter_(presenter), services_(services) {
   system_.width = opt_.width;
   system_.height = opt_.height;
   system_.language = opt_.system_language;
@@ -123,7 +126,8 @@ void Runner::boot(int scene) {
     prefs_ = std::make_unique<pf::FilePrefStore>(opt_.prefs_file,
                                                  [&](const std::string& line) { store_log.push_back(line); });
   }
-  pf::Services s{prefs_.get(), &system_, &ads_, audio_.get(), &measure_};
+  pf::Services s{prefs_.get(), services_.system ? services_.system : &system_, &ads_,
+                 services_.audio ? services_.audio : audio_.get(), services_.text ? services_.text : &measure_};
   app_ = std::make_unique<pf::App>(s, opt_.seed);
   app_->settings() = opt_.settings;
   for (auto& line : store_log) app_->log(line);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct RunnerOptions {
   float ad_duration = 0;
   pf::Settings settings;
   bool echo_log = false;
+  std::set<std::string> given;  // the options named on the command line ("--screen", ...)
 };
 
 // Parses the options shared by the headless runner and the window. Unknown
@@ -43,9 +45,17 @@ class Presenter {
   virtual std::string screenshot(pf::App&, const std::string&) { return "this backend draws nothing"; }
 };
 
+// Services a drawing backend supplies in place of the headless ones (a
+// window's screen size and fonts, its sound); null keeps the headless one.
+struct RunnerServices {
+  pf::SystemServices* system = nullptr;
+  const pf::TextMeasure* text = nullptr;
+  pf::AudioOut* audio = nullptr;
+};
+
 class Runner {
  public:
-  explicit Runner(RunnerOptions options, Presenter* presenter = nullptr);
+  explicit Runner(RunnerOptions options, Presenter* presenter = nullptr, RunnerServices services = {});
   ~Runner();
 
   // Runs a whole script; returns the exit status (0, or 1 on the first error).
@@ -75,6 +85,7 @@ class Runner {
 
   RunnerOptions opt_;
   Presenter* presenter_;
+  RunnerServices services_;
   HeadlessSystem system_;
   pf::SimulatedAds ads_;
   pf::FixedTextMeasure measure_;

@@ -1,0 +1,272 @@
+#include "backends/sdl/painter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ads.h"
+
+namespace sdl {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Sprites are rasterised at sizes that grow by a quarter from one to the
+// next, so an animation that squeezes a dog reuses a handful of textures
+// instead of rasterising every frame, and a texture is at most a quarter
+// larger than where it is drawn.
+constexpr float kBucketStep = 1.25f;
+constexpr float kSmallestBucket = 8;
+constexpr int kLargestTexture = 4096;
+constexpr std::size_t kSpriteTextures = 160;
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(pf::clampf(v, 0, 1) * 255)); }
+
+int bucket(float px) {
+  if (px <= kSmallestBucket) return static_cast<int>(kSmallestBucket);
+  float k = std::ceil(std::log(px / kSmallestBucket) / std::log(kBucketStep) - 1e-4f);
+  float size = kSmallestBucket * std::pow(kBucketStep, k);
+  return std::min(kLargestTexture, static_cast<int>(std::ceil(size)));
+}
+
+bool read_file(const std::string& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+void tint(SDL_Texture* t, pf::Color c) {
+  SDL_SetTextureColorMod(t, channel(c.r), channel(c.g), channel(c.b));
+  SDL_SetTextureAlphaMod(t, channel(c.a));
+}
+
+}  // namespace
+
+AdvertView advert_view(const pf::SimulatedAds* ads) {
+  AdvertView v;
+  if (!ads || !ads->showing()) return v;
+  v.showing = true;
+  v.seconds_left = std::max(0, static_cast<int>(std::ceil(ads->remaining() - 1e-3f)));
+  return v;
+}
+
+namespace {
+// The advert lays itself out in a portrait frame that fits the screen.
+float advert_unit(int w, int h) { return std::min(static_cast<float>(w), static_cast<float>(h) * 0.5625f); }
+}  // namespace
+
+PixelRect advert_close_button(int screen_w, int screen_h) {
+  float s = advert_unit(screen_w, screen_h);
+  float side = std::max(44.0f, s * 0.12f);  // big enough for a thumb
+  float margin = s * 0.04f;
+  return {static_cast<float>(screen_w) - margin - side, margin, side, side};
+}
+
+bool same_picture(const std::vector<pf::DrawCommand>& a, const std::vector<pf::DrawCommand>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const pf::DrawCommand &x = a[i], &y = b[i];
+    if (x.kind != y.kind || !(x.center == y.center) || !(x.size == y.size) || x.rotation != y.rotation ||
+        !(x.color == y.color) || x.sprite != y.sprite || x.text != y.text || x.font_px != y.font_px ||
+        x.halign != y.halign || x.bold != y.bold)
+      return false;
+  }
+  return true;
+}
+
+Painter::Painter(SDL_Renderer* renderer, const TtfFonts& fonts, std::string sprite_dir, Log log)
+    : renderer_(renderer),
+      texts_(renderer, fonts),
+      dir_(std::move(sprite_dir)),
+      log_(std::move(log)),
+      sprites_(kSpriteTextures, [](SpriteTexture& t) {
+        if (t.texture) SDL_DestroyTexture(t.texture);
+      }) {}
+
+Painter::~Painter() {
+  sprites_.clear();
+  for (auto& [name, s] : sources_)
+    if (s.png) SDL_DestroyTexture(s.png);
+}
+
+Painter::Source& Painter::source(const std::string& name) {
+  auto it = sources_.find(name);
+  if (it != sources_.end()) return it->second;
+  Source& s = sources_[name];
+  if (read_file(dir_ + "/" + name + ".svg", s.bytes)) {
+    s.svg = true;
+  } else if (SDL_Surface* png = IMG_Load((dir_ + "/" + name + ".png").c_str())) {
+    s.png = SDL_CreateTextureFromSurface(renderer_, png);
+    SDL_FreeSurface(png);
+    if (s.png) {
+      SDL_SetTextureBlendMode(s.png, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(s.png, SDL_ScaleModeLinear);
+    }
+  }
+  if (!s.svg && !s.png) {
+    s.missing = true;
+    log_("missing sprite " + name);
+  }
+  return s;
+}
+
+SDL_Texture* Painter::sprite_texture(const std::string& name, float w, float h) {
+  Source& src = source(name);
+  if (src.missing) return nullptr;
+  if (!src.svg) return src.png;
+  int bw = bucket(w), bh = bucket(h);
+  std::string key = name + '\x1f' + std::to_string(bw) + 'x' + std::to_string(bh);
+  if (SpriteTexture* t = sprites_.find(key)) return t->texture;
+  // Rasterise so that both sides are at least as sharp as drawn: by width
+  // first, by height when the picture is taller than the box.
+  auto rasterise = [&](int width, int height) {
+    SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size()));
+    return rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+  };
+  SDL_Surface* s = rasterise(bw, 0);
+  if (s && s->h < bh && s->h < kLargestTexture) {
+    SDL_FreeSurface(s);
+    s = rasterise(0, bh);
+  }
+  SpriteTexture t;
+  if (s) {
+    t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+  }
+  if (!t.texture) {
+    src.missing = true;
+    src.bytes.clear();
+    log_("cannot draw sprite " + name + ": " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  return sprites_.put(key, t).texture;
+}
+
+void Painter::fill_quad(pf::Vec2 c, pf::Vec2 size, float rotation, pf::Color col) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (std::fabs(rotation) < 0.01f) {
+    SDL_SetRenderDrawColor(renderer_, channel(col.r), channel(col.g), channel(col.b), channel(col.a));
+    SDL_FRect r{c.x - size.x / 2, c.y - size.y / 2, size.x, size.y};
+    SDL_RenderFillRectF(renderer_, &r);
+    return;
+  }
+  // Counter-clockwise on the screen, whose y runs down.
+  float rad = rotation * kPi / 180;
+  float cs = std::cos(rad), sn = std::sin(rad);
+  SDL_Color sc{channel(col.r), channel(col.g), channel(col.b), channel(col.a)};
+  SDL_Vertex v[4];
+  const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  for (int i = 0; i < 4; ++i) {
+    float x = corners[i][0] * size.x, y = corners[i][1] * size.y;
+    v[i].position = {c.x + x * cs + y * sn, c.y - x * sn + y * cs};
+    v[i].color = sc;
+    v[i].tex_coord = {0, 0};
+  }
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+}
+
+void Painter::draw_rect(const pf::DrawCommand& d) { fill_quad(d.center, d.size, d.rotation, d.color); }
+
+void Painter::draw_sprite(const pf::DrawCommand& d) {
+  if (d.size.x < 0.5f || d.size.y < 0.5f) return;
+  SDL_Texture* t = sprite_texture(d.sprite, d.size.x, d.size.y);
+  if (!t) {
+    // Loud on purpose: a hole in the art must be seen, not guessed at.
+    fill_quad(d.center, d.size, d.rotation, {1, 0, 1, d.color.a});
+    return;
+  }
+  tint(t, d.color);
+  SDL_FRect dst{d.center.x - d.size.x / 2, d.center.y - d.size.y / 2, d.size.x, d.size.y};
+  SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -d.rotation, nullptr, SDL_FLIP_NONE);
+}
+
+void Painter::draw_text(const pf::DrawCommand& d) {
+  const TextTextures::Entry* e = texts_.get(d.text, d.font_px, d.bold);
+  if (!e) return;
+  float scale = d.font_px / static_cast<float>(e->px);
+  float tw = static_cast<float>(e->w) * scale, th = static_cast<float>(e->h) * scale;
+  float along = 0;  // from the line box's centre to the run's centre
+  if (d.halign == pf::HAlign::Left) along = -d.size.x / 2 + tw / 2;
+  if (d.halign == pf::HAlign::Right) along = d.size.x / 2 - tw / 2;
+  float rad = d.rotation * kPi / 180;
+  pf::Vec2 c{d.center.x + along * std::cos(rad), d.center.y - along * std::sin(rad)};
+  tint(e->texture, d.color);
+  SDL_FRect dst{c.x - tw / 2, c.y - th / 2, tw, th};
+  SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, -d.rotation, nullptr, SDL_FLIP_NONE);
+}
+
+void Painter::draw_advert(const AdvertView& advert) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  float s = advert_unit(w, h);
+  fill_quad({fw / 2, fh / 2}, {fw, fh}, 0, {0.06f, 0.07f, 0.1f, 0.97f});
+  fill_quad({fw / 2, fh * 0.45f}, {s * 0.86f, s * 0.62f}, 0, {0.2f, 0.26f, 0.38f, 1});
+  auto text = [&](const std::string& t, pf::Vec2 at, float px, pf::Color c) {
+    pf::DrawCommand d;
+    d.kind = pf::DrawCommand::TextRun;
+    d.text = t;
+    d.center = at;
+    d.size = {fw, px * 1.25f};
+    d.font_px = px;
+    d.color = c;
+    draw_text(d);
+  };
+  text("Advert", {fw / 2, fh * 0.45f - s * 0.08f}, s * 0.1f, {1, 1, 1, 1});
+  text("Reward in " + std::to_string(advert.seconds_left) + " s", {fw / 2, fh * 0.45f + s * 0.1f}, s * 0.06f,
+       {0.85f, 0.9f, 1, 1});
+  PixelRect b = advert_close_button(w, h);
+  fill_quad({b.x + b.w / 2, b.y + b.h / 2}, {b.w, b.h}, 0, {0.9f, 0.9f, 0.92f, 1});
+  text("X", {b.x + b.w / 2, b.y + b.h / 2}, b.h * 0.6f, {0.1f, 0.1f, 0.12f, 1});
+}
+
+void Painter::paint(const std::vector<pf::DrawCommand>& commands, const AdvertView& advert) {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  for (const pf::DrawCommand& d : commands) {
+    switch (d.kind) {
+      case pf::DrawCommand::Sprite:
+        draw_sprite(d);
+        break;
+      case pf::DrawCommand::Rect:
+        draw_rect(d);
+        break;
+      case pf::DrawCommand::TextRun:
+        draw_text(d);
+        break;
+    }
+  }
+  if (advert.showing) draw_advert(advert);
+}
+
+SDL_Surface* Painter::read_pixels() const {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+std::string Painter::save_png(const std::string& file) const {
+  SDL_Surface* s = read_pixels();
+  if (!s) return std::string("cannot read the frame: ") + SDL_GetError();
+  int rc = IMG_SavePNG(s, file.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) return "cannot write " + file + ": " + IMG_GetError();
+  return {};
+}
+
+}  // namespace sdl

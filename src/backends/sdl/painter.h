@@ -1,0 +1,88 @@
+// Renders a frame's draw list with an SDL renderer: sprites from the asset
+// folder rasterised at the size they are drawn, filled rectangles, text runs,
+// and the simulated advert over everything while it runs.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "backends/sdl/lru.h"
+#include "backends/sdl/sdl_text.h"
+#include "platform/draw_list.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace pf {
+class SimulatedAds;
+}
+
+namespace sdl {
+
+// What the advert overlay shows; equal states draw equal pixels.
+struct AdvertView {
+  bool showing = false;
+  int seconds_left = 0;
+  friend bool operator==(const AdvertView&, const AdvertView&) = default;
+};
+AdvertView advert_view(const pf::SimulatedAds* ads);
+
+// The advert's close button, in screen pixels.
+struct PixelRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool contains(float px, float py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
+};
+PixelRect advert_close_button(int screen_w, int screen_h);
+
+// Whether two lists draw the same pixels (the objects they came from aside).
+bool same_picture(const std::vector<pf::DrawCommand>& a, const std::vector<pf::DrawCommand>& b);
+
+class Painter {
+ public:
+  using Log = std::function<void(const std::string&)>;
+  Painter(SDL_Renderer* renderer, const TtfFonts& fonts, std::string sprite_dir, Log log);
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  // Clears the target and draws the commands in order, then the advert.
+  void paint(const std::vector<pf::DrawCommand>& commands, const AdvertView& advert);
+  // The target's pixels as a 32-bit surface (free with SDL_FreeSurface).
+  SDL_Surface* read_pixels() const;
+  // Writes the target as PNG; returns an error text, or empty.
+  std::string save_png(const std::string& file) const;
+
+  std::size_t sprite_textures() const { return sprites_.size(); }
+  std::size_t text_textures() const { return texts_.size(); }
+
+ private:
+  struct SpriteTexture {
+    SDL_Texture* texture = nullptr;
+  };
+  struct Source {
+    bool missing = false;
+    bool svg = false;
+    std::string bytes;  // the SVG text, kept to rasterise new sizes
+    SDL_Texture* png = nullptr;
+  };
+  void draw_sprite(const pf::DrawCommand& d);
+  void draw_rect(const pf::DrawCommand& d);
+  void draw_text(const pf::DrawCommand& d);
+  void draw_advert(const AdvertView& advert);
+  void fill_quad(pf::Vec2 center, pf::Vec2 size, float rotation, pf::Color c);
+  SDL_Texture* sprite_texture(const std::string& name, float w, float h);
+  Source& source(const std::string& name);
+
+  SDL_Renderer* renderer_;
+  TextTextures texts_;
+  std::string dir_;
+  Log log_;
+  std::map<std::string, Source> sources_;
+  Lru<std::string, SpriteTexture> sprites_;
+};
+
+}  // namespace sdl

@@ -1,0 +1,293 @@
+#include "backends/sdl/play.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/file_prefs.h"
+#include "state/class_wide.h"
+
+namespace sdl {
+
+std::string asset_dir() {
+  if (const char* env = std::getenv("PAWFUSE_ASSETS"); env && *env) return env;
+#ifdef PAWFUSE_ASSET_DIR
+  return PAWFUSE_ASSET_DIR;
+#else
+  return "assets";
+#endif
+}
+
+std::string default_prefs_file() {
+  char* dir = SDL_GetPrefPath("pawfuse", "pawfuse");
+  if (!dir) return "pawfuse-prefs.json";
+  std::string file = std::string(dir) + "prefs.json";
+  SDL_free(dir);
+  return file;
+}
+
+// --- Screen ---------------------------------------------------------------
+
+std::unique_ptr<Screen> Screen::open(int w, int h, const std::string& assets, std::string& error) {
+  std::unique_ptr<Screen> s(new Screen());
+  s->window_ = SDL_CreateWindow("Pawfuse", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!s->window_) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(s->window_, 180, 320);
+  s->renderer_ = SDL_CreateRenderer(s->window_, -1, 0);
+  if (!s->renderer_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  s->fonts_ = std::make_unique<TtfFonts>(find_font(assets, "Manrope-Bold.ttf"),
+                                         find_font(assets, "Manrope-Regular.ttf"));
+  if (!s->fonts_->ok()) {
+    error = "cannot open the font " + s->fonts_->bold_file();
+    return nullptr;
+  }
+  s->sprites_ = assets + "/sprites";
+  s->reset_textures();
+  return s;
+}
+
+Screen::~Screen() {
+  painter_.reset();
+  fonts_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+void Screen::reset_textures() {
+  painter_ = std::make_unique<Painter>(renderer_, *fonts_, sprites_, [this](const std::string& line) {
+    if (app_)
+      app_->log(line);
+    else
+      std::cerr << "pawfuse: " << line << '\n';
+  });
+  shown_any_ = false;
+}
+
+void Screen::pixel_size(int& w, int& h) const {
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+}
+
+void Screen::window_size(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+
+void Screen::sync_sizes(SdlSystem& system, EventRouter& router) const {
+  int ww, wh, pw, ph;
+  window_size(ww, wh);
+  pixel_size(pw, ph);
+  system.set_screen(pw, ph);
+  router.set_sizes(ww, wh, pw, ph);
+}
+
+void Screen::paint(pf::App& app, const pf::SimulatedAds* ads) {
+  app_ = &app;
+  shown_ = pf::build_draw_list(app.scene(), app.camera(), *fonts_);
+  shown_advert_ = advert_view(ads);
+  painter_->paint(shown_, shown_advert_);
+  shown_any_ = true;
+}
+
+bool Screen::show(pf::App& app, const pf::SimulatedAds* ads, bool force) {
+  if (!force && shown_any_) {
+    // Most frames of a calm screen draw what is already there; skipping them
+    // is what keeps an idle game from spending a core on redrawing.
+    std::vector<pf::DrawCommand> now = pf::build_draw_list(app.scene(), app.camera(), *fonts_);
+    if (same_picture(now, shown_) && advert_view(ads) == shown_advert_) return false;
+  }
+  paint(app, ads);
+  SDL_RenderPresent(renderer_);
+  return true;
+}
+
+std::string Screen::screenshot(pf::App& app, const pf::SimulatedAds* ads, const std::string& file) {
+  paint(app, ads);
+  // Read before presenting: after a present the back buffer is undefined.
+  std::string err = painter_->save_png(file);
+  SDL_RenderPresent(renderer_);
+  return err;
+}
+
+// --- Session --------------------------------------------------------------
+
+Session::Session(RunnerOptions options, std::string prefs_file, pf::SystemServices& system,
+                 pf::AudioOut& audio, const pf::TextMeasure& text)
+    : options_(std::move(options)),
+      prefs_file_(std::move(prefs_file)),
+      system_(system),
+      audio_(audio),
+      text_(text) {
+  ads_.availability = options_.ads;
+  ads_.next_result = options_.ad_result;
+  ads_.duration = options_.ad_duration > 0 ? options_.ad_duration : kAdvertSeconds;
+}
+
+Session::~Session() {
+  if (app_) app_->quit();
+  app_.reset();
+}
+
+void Session::boot(int scene) {
+  app_.reset();
+  std::vector<std::string> store_log;
+  if (prefs_file_.empty()) {
+    if (!prefs_) prefs_ = std::make_unique<pf::MemoryPrefStore>();  // lives as long as the session
+  } else {
+    // A new process reads the store file afresh.
+    prefs_ = std::make_unique<pf::FilePrefStore>(prefs_file_,
+                                                 [&](const std::string& l) { store_log.push_back(l); });
+  }
+  pf::Services s{prefs_.get(), &system_, &ads_, &audio_, &text_};
+  app_ = std::make_unique<pf::App>(s, options_.seed);
+  app_->settings() = options_.settings;
+  for (const std::string& l : store_log) app_->log(l);
+  if (Runner::scene_installer()) Runner::scene_installer()(*app_);
+  if (!app_->has_scene(scene)) app_->register_scene(scene, [](pf::Scene&) {});
+  app_->start(scene);
+}
+
+void Session::restart() {
+  app_->quit();
+  app_.reset();
+  reset_class_wide_state();
+  boot(0);
+}
+
+// --- PlayLoop -------------------------------------------------------------
+
+PlayLoop::PlayLoop(Screen& screen, Session& session, SdlSystem& system)
+    : screen_(screen), session_(session), system_(system) {
+  screen_.sync_sizes(system_, router_);
+}
+
+void PlayLoop::quit() {
+  session_.app().quit();
+  running_ = false;
+}
+
+void PlayLoop::enter_background() {
+  session_.app().quit();  // the quit step, which also writes the store
+  paused_ = true;
+}
+
+void PlayLoop::enter_foreground() {
+  if (!paused_) return;
+  paused_ = false;
+  session_.restart();
+  force_ = true;
+}
+
+void PlayLoop::handle(const SDL_Event& e) {
+  switch (router_.route(e, session_.app(), &session_.ads())) {
+    case EventRouter::Outcome::Quit:
+      quit();
+      break;
+    case EventRouter::Outcome::Background:
+      enter_background();
+      break;
+    case EventRouter::Outcome::Foreground:
+      enter_foreground();
+      break;
+    case EventRouter::Outcome::Resized:
+      screen_.sync_sizes(system_, router_);
+      force_ = true;
+      break;
+    case EventRouter::Outcome::Redraw:
+      force_ = true;
+      break;
+    case EventRouter::Outcome::DeviceReset:
+      screen_.reset_textures();
+      force_ = true;
+      break;
+    case EventRouter::Outcome::None:
+      break;
+  }
+}
+
+bool PlayLoop::step(float dt, bool force_draw) {
+  SDL_Event e;
+  while (running_ && SDL_PollEvent(&e)) handle(e);
+  if (!running_) return false;
+  if (paused_) return true;
+  pf::App& app = session_.app();
+  app.frame(dt);
+  ++frames_;
+  // Nobody reads these in a window: the log already went to stderr.
+  app.take_log();
+  app.audio().take_started();
+  if (app.quitting()) {  // the game itself asked to end
+    running_ = false;
+    return false;
+  }
+  if (screen_.show(app, &session_.ads(), force_ || force_draw)) ++drawn_;
+  force_ = false;
+  return true;
+}
+
+void PlayLoop::run() {
+  const uint64_t per_second = SDL_GetPerformanceFrequency();
+  FramePacer pacer(per_second, 60);
+  uint64_t last = SDL_GetPerformanceCounter();
+  while (running_) {
+    if (paused_) {
+      // Put away: wake for events only.
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, 250)) handle(e);
+      last = SDL_GetPerformanceCounter();
+      continue;
+    }
+    uint64_t now = SDL_GetPerformanceCounter();
+    float dt = frame_seconds(now - last, per_second);
+    last = now;
+    if (!step(dt)) break;
+    if (uint32_t ms = pacer.sleep_ms(SDL_GetPerformanceCounter())) SDL_Delay(ms);
+  }
+}
+
+// --- ScriptPresenter ------------------------------------------------------
+
+ScriptPresenter::ScriptPresenter(Screen& screen, SdlSystem& system) : screen_(screen), system_(system) {
+  screen_.sync_sizes(system_, router_);
+}
+
+void ScriptPresenter::present(pf::App& app) {
+  // A script runs far faster than real time; showing a frame every 60th of
+  // a second of wall time keeps the window alive without slowing it down.
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (last_shown_ && now - last_shown_ < SDL_GetPerformanceFrequency() / 60) return;
+  last_shown_ = now;
+  auto* ads = dynamic_cast<pf::SimulatedAds*>(&app.ads());
+  SDL_Event e;
+  bool force = false;
+  while (SDL_PollEvent(&e)) {
+    // The script is the player here: mouse and touch are not passed on.
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING:
+        app.quit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen_.sync_sizes(system_, router_);
+        force = true;
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        screen_.reset_textures();
+        force = true;
+        break;
+      default:
+        break;
+    }
+  }
+  screen_.show(app, ads, force);
+}
+
+std::string ScriptPresenter::screenshot(pf::App& app, const std::string& file) {
+  return screen_.screenshot(app, dynamic_cast<pf::SimulatedAds*>(&app.ads()), file);
+}
+
+}  // namespace sdl

@@ -1,0 +1,146 @@
+// The pieces of the window backend: the screen (window, renderer, fonts,
+// painter), the session (the application with its store, services and
+// simulated advert) and the play loop that joins them at 60 frames a second.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/headless/runner.h"
+#include "backends/sdl/events.h"
+#include "backends/sdl/painter.h"
+#include "backends/sdl/sdl_system.h"
+#include "backends/sdl/sdl_text.h"
+#include "platform/ads.h"
+#include "platform/app.h"
+#include "platform/prefs.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace sdl {
+
+// The asset folder: PAWFUSE_ASSETS from the environment, else the one the
+// build was made from.
+std::string asset_dir();
+// The player's store file under SDL's per-user folder for the game.
+std::string default_prefs_file();
+
+// How long the simulated advert runs in the window.
+constexpr float kAdvertSeconds = 5;
+
+class Screen {
+ public:
+  // Opens a resizable window of `w` x `h` points; null with `error` set on failure.
+  static std::unique_ptr<Screen> open(int w, int h, const std::string& assets, std::string& error);
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  const TtfFonts& fonts() const { return *fonts_; }
+  void pixel_size(int& w, int& h) const;
+  void window_size(int& w, int& h) const;
+  // Keeps the system's screen size and the router's scale current.
+  void sync_sizes(SdlSystem& system, EventRouter& router) const;
+
+  // Draws the application's frame and shows it, unless it would look the
+  // same as the frame already shown. Returns whether it drew.
+  bool show(pf::App& app, const pf::SimulatedAds* ads, bool force);
+  // Draws the current frame and writes it as PNG; returns an error text, or empty.
+  std::string screenshot(pf::App& app, const pf::SimulatedAds* ads, const std::string& file);
+  // After the renderer lost its textures.
+  void reset_textures();
+
+ private:
+  Screen() = default;
+  void paint(pf::App& app, const pf::SimulatedAds* ads);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::string sprites_;
+  std::unique_ptr<TtfFonts> fonts_;
+  std::unique_ptr<Painter> painter_;
+  pf::App* app_ = nullptr;  // where the painter's diagnostics go
+  std::vector<pf::DrawCommand> shown_;
+  AdvertView shown_advert_;
+  bool shown_any_ = false;
+};
+
+// The game as one process run sees it. A restart is a fresh process start
+// on the same store file.
+class Session {
+ public:
+  Session(RunnerOptions options, std::string prefs_file, pf::SystemServices& system, pf::AudioOut& audio,
+          const pf::TextMeasure& text);
+  ~Session();
+
+  pf::App& app() { return *app_; }
+  pf::SimulatedAds& ads() { return ads_; }
+  void start() { boot(options_.scene); }
+  // Class-wide state back to zero, the store read afresh, scene 0.
+  void restart();
+
+ private:
+  void boot(int scene);
+  RunnerOptions options_;
+  std::string prefs_file_;
+  pf::SystemServices& system_;
+  pf::AudioOut& audio_;
+  const pf::TextMeasure& text_;
+  pf::SimulatedAds ads_;
+  std::unique_ptr<pf::PrefStore> prefs_;
+  std::unique_ptr<pf::App> app_;
+};
+
+class PlayLoop {
+ public:
+  PlayLoop(Screen& screen, Session& session, SdlSystem& system);
+
+  // One turn: the waiting events, a frame of `dt` seconds, and drawing if
+  // the picture changed (always with `force_draw`). False once the game is over.
+  bool step(float dt, bool force_draw = false);
+  // Steps at 60 frames a second, sleeping between frames, until the game ends.
+  void run();
+  // Runs the quit step (once) and stops the loop.
+  void quit();
+  // The system put the game away: the quit step runs now, so nothing is
+  // lost if the game never comes back; coming back is a fresh start.
+  void enter_background();
+  void enter_foreground();
+
+  uint64_t frames() const { return frames_; }
+  uint64_t drawn() const { return drawn_; }
+  bool paused() const { return paused_; }
+
+ private:
+  void handle(const SDL_Event& e);
+  Screen& screen_;
+  Session& session_;
+  SdlSystem& system_;
+  EventRouter router_;
+  bool running_ = true;
+  bool paused_ = false;
+  bool force_ = true;
+  uint64_t frames_ = 0, drawn_ = 0;
+};
+
+// A Presenter for scripts played in the window: shows frames as the script
+// runs and writes screenshots.
+class ScriptPresenter : public Presenter {
+ public:
+  ScriptPresenter(Screen& screen, SdlSystem& system);
+  void present(pf::App& app) override;
+  std::string screenshot(pf::App& app, const std::string& file) override;
+
+ private:
+  Screen& screen_;
+  SdlSystem& system_;
+  EventRouter router_;
+  uint64_t last_shown_ = 0;
+};
+
+}  // namespace sdl

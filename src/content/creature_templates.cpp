@@ -1,0 +1,125 @@
+// The fifteen dog templates and the short-lived things around a dog: the
+// coin and diamond pop-ups, the hatch burst and the lucky-merge banner.
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "content/animations.h"
+#include "content/main_scene.h"
+#include "content/ui_kit.h"
+#include "creatures/anim_dead.h"
+#include "creatures/drag_drop.h"
+#include "creatures/level_table.h"
+#include "creatures/monetka_dead_move.h"
+#include "creatures/move.h"
+#include "creatures/taxi_dead.h"
+#include "platform/animator.h"
+#include "platform/app.h"
+#include "platform/audio.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+
+namespace {
+
+// What every dog template refers to; filled once all templates exist, since
+// each level's template names the templates of the levels above it.
+struct CreatureKit {
+  std::array<const pf::Template*, kMaxLevel> cats{};
+  const pf::Template* plus_money = nullptr;
+  const pf::Template* plus_diamond = nullptr;
+  const pf::Template* bang = nullptr;
+  const pf::Template* lucky = nullptr;
+};
+
+std::string sprite_of(int level) {
+  char name[8];
+  std::snprintf(name, sizeof name, "dog%02d", level);
+  return name;
+}
+
+void build_dog(pf::Object& root, const CreatureKit& kit, const LevelRow& row) {
+  root.tag = row.tag;
+  root.set_size(DragDrop::kDogSize);
+  root.add<pf::Image>(sprite_of(row.level));
+  root.add<pf::CanvasGroup>();
+  root.add<pf::BoxCollider2D>(DragDrop::kDogSize);
+  root.add<pf::AudioSource>();
+  anim::add_creature_states(root.add<pf::Animator>());
+  // Walking before the dog's own step, so the field borders hold in the same frame.
+  root.add<Move>();
+  auto& dog = root.add<DragDrop>();
+  dog.bang_anim = kit.bang;
+  dog.plus_money = kit.plus_money;
+  dog.plus_diamond = kit.plus_diamond;
+  dog.cats = kit.cats;
+  dog.Panel_lucky = kit.lucky;
+  // A dog is made at the scene's root and moves under its field layer when it
+  // comes to life; joining the layer at once already keeps it from being drawn
+  // for a frame at the root's scale (world units, 192 times too big).
+  if (pf::Object* layer = root.scene().find("Panel_center_" + std::to_string(row.layer)))
+    root.set_parent(layer, true);
+}
+
+void build_popup(pf::Object& root, const char* icon, pf::Color color) {
+  // The box sits above the point it is made at, so the amount shows over the dog's head.
+  root.rect.pivot = {0.2f, -0.6f};
+  root.set_size({180, 110});
+  auto& t = root.add<pf::Text>("", 64);
+  t.halign = pf::HAlign::Left;
+  t.wrap = false;
+  t.color = color;
+  pf::Object& i = kit::image(root.scene(), root, "", icon, {}, {96, 96});
+  kit::anchor(i, {0, 0.5f}, {1, 0.5f});
+  i.set_anchored_position({-2, 0});
+  i.get<pf::Image>()->raycast_target = false;
+  auto& a = root.add<pf::Animator>();
+  a.add_state(anim::popup_rise());
+  a.play("popup_rise");
+  root.add<Monetka_dead_move>();
+}
+
+void build_bang(pf::Object& root) {
+  // Made without a parent: its sizes are canvas units all the same.
+  root.local_scale = {1 / pf::Canvas::kUnitsPerWorldUnit, 1 / pf::Canvas::kUnitsPerWorldUnit, 1};
+  root.set_size({320, 320});
+  root.add<pf::Image>("bang").raycast_target = false;
+  auto& a = root.add<pf::Animator>();
+  a.add_state(anim::bang_burst());
+  a.play("bang_burst");
+  root.add<Taxi_dead>();
+}
+
+void build_lucky(pf::Object& root) {
+  root.set_size({480, 240});
+  root.add<pf::Image>("lucky").raycast_target = false;
+  std::string code = root.app().prefs().get_string("Language").value_or("");
+  std::string words = code == "RUSSIAN" ? "УДАЧА!" : "LUCKY!";
+  pf::Text& t = kit::text(root.scene(), root, "", words, 56, {0, -70}, {400, 80}, {1, 1, 1, 1});
+  t.wrap = false;
+  auto& a = root.add<pf::Animator>();
+  a.add_state(anim::lucky_show());
+  auto& dead = root.add<Anim_dead>();
+  dead.cur_anim = anim::lucky_show();
+  dead.time_to_play = 0;
+}
+
+}  // namespace
+
+void build_creature_templates(MainScene& ms) {
+  pf::Scene& s = *ms.scene;
+  auto kit = std::make_shared<CreatureKit>();
+  kit->plus_money = &s.add_template("plus_money", [](pf::Object& root) {
+    build_popup(root, "popup_coin", {0.45f, 0.27f, 0.02f, 1});
+  });
+  kit->plus_diamond = &s.add_template("plus_diamond", [](pf::Object& root) {
+    build_popup(root, "popup_diamond", {0.05f, 0.3f, 0.55f, 1});
+  });
+  kit->bang = &s.add_template("bang_anim", build_bang);
+  kit->lucky = &s.add_template("Panel_lucky", build_lucky);
+  for (const LevelRow& row : kLevelTable) {
+    const pf::Template& t =
+        s.add_template(row.tag, [kit, &row](pf::Object& root) { build_dog(root, *kit, row); });
+    kit->cats[static_cast<size_t>(row.level - 1)] = &t;
+  }
+  ms.cats = kit->cats;
+}

@@ -1,0 +1,245 @@
+#include "creatures/drag_drop.h"
+
+#include "creatures/anim_dead.h"
+#include "creatures/income_hook.h"
+#include "economy/upgrades.h"
+#include "main_screen/game.h"
+#include "persistence/save_load.h"
+#include "platform/animator.h"
+#include "platform/app.h"
+#include "platform/audio.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+#include "state/format_money.h"
+
+namespace {
+
+pf::Object* layer_of(const DragDrop& d, int layer) {
+  switch (layer) {
+    case 1:
+      return d.Panel_center_1;
+    case 2:
+      return d.Panel_center_2;
+    case 3:
+      return d.Panel_center_3;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void DragDrop::take_identity() {
+  if (identity_taken_) return;
+  identity_taken_ = true;
+  image_ = object().get<pf::Image>();
+  my_tag = object().tag;
+  const LevelRow* row = level_row(my_tag);
+  level = row ? row->level : 0;
+  if (image_) currect_cat_sprite = image_->sprite;
+}
+
+void DragDrop::show_egg_look() {
+  if (object().tag != kEggTag) object().tag = kEggTag;
+  if (image_ && image_->sprite != egg_sprite) image_->sprite = egg_sprite;
+  object().set_size(kEggSize);
+}
+
+void DragDrop::start() {
+  take_identity();
+  rectTransform = &object();
+  canvasGroup = object().get<pf::CanvasGroup>();
+  anim = object().get<pf::Animator>();
+  collider_ = object().get<pf::BoxCollider2D>();
+  audio_ = object().get<pf::AudioSource>();
+  _camera = &app().camera();
+  if (pf::Object* c = scene().find("Canvas")) canvas = c->get<pf::Canvas>();
+
+  Panel_center_1 = scene().find("Panel_center_1");
+  Panel_center_2 = scene().find("Panel_center_2");
+  Panel_center_3 = scene().find("Panel_center_3");
+
+  if (const LevelRow* row = level_row(level)) {
+    if (pf::Object* layer = layer_of(*this, row->layer)) object().set_parent(layer, true);
+    if (row->discover_up_to != kNoDiscoveryAtCreation && Game::opened_cats <= row->discover_up_to)
+      Game::open_new_cat = true;
+    money_to_click = row->money_to_click;
+    money_to_time = row->money_to_time;
+    cat_up_level = cats[static_cast<size_t>(row->up_level - 1)];
+    cat_up_up_level = cats[static_cast<size_t>(row->up_up_level - 1)];
+  }
+
+  squeeze = monetka = interaction = false;
+  time_to_money_set = 3;
+  time_to_money = 3 + static_cast<float>(app().random().range_int(0, 2));
+
+  leftBorder = _camera->viewport_to_world({0.1f, 0}).x;
+  rightBorder = _camera->viewport_to_world({0.9f, 0}).x;
+  topBorder = _camera->viewport_to_world({0, 0.9f}).y;
+  bottomBorder = _camera->viewport_to_world({0, 0.2f}).y;
+}
+
+void DragDrop::update(float dt) {
+  if (egg_stage) {
+    show_egg_look();
+    if (time_to_squeeze_egg >= 0) time_to_squeeze_egg -= dt;
+    if (time_to_squeeze_egg <= 0) {
+      if (anim) anim->play("egg_moved", 0, 0.25f);
+      time_to_squeeze_egg += static_cast<float>(app().random().range_int(2, 8));
+    }
+    // An egg stays where it was put, shows nothing and earns nothing.
+    return;
+  }
+
+  if (object().tag != my_tag) object().tag = my_tag;
+  pf::Vec3 p = rectTransform->world_position();
+  pf::Vec3 inside{pf::clampf(p.x, leftBorder, rightBorder), pf::clampf(p.y, bottomBorder, topBorder), 0};
+  if (!(inside == p)) rectTransform->set_world_position(inside);
+  rectTransform->set_size(kDogSize);
+
+  if (squeeze) {
+    if (anim) anim->play("squeeze_for_cat", 0, 0.25f);
+    squeeze = false;
+  }
+  // Every amount reaches the balance in the frame its pop-up shows it.
+  if (monetka) {
+    if (plus_money) show_popup(*plus_money, format_plain(monetka_count));
+    Game::money += monetka_count;
+    monetka = false;
+  }
+  if (monetka_diamond) {
+    if (plus_diamond) show_popup(*plus_diamond, "1");
+    Game::diamond += 1;
+    monetka_diamond = false;
+  }
+
+  time_to_money = pf::clampf(time_to_money, 0, time_to_money_set);
+  if (time_to_money >= 0) time_to_money -= dt;
+  if (time_to_money <= 0) {
+    squeeze = monetka = true;
+    monetka_count = money_to_time * dog_income_factor();
+    time_to_money = time_to_money_set;
+  }
+}
+
+void DragDrop::show_popup(const pf::Template& popup, const std::string& text) {
+  pf::Object& o = scene().instantiate(popup, object().world_position(), object().local_rotation);
+  // A child of the dog: it follows the dog and goes with it when the dog is merged away.
+  o.set_parent(&object(), true);
+  o.local_scale = object().local_scale;
+  if (auto* t = o.get<pf::Text>()) t->text = text;
+}
+
+void DragDrop::set_collider(bool on) {
+  if (collider_) collider_->enabled = on;
+}
+
+void DragDrop::play_clip(const std::string& clip) {
+  if (!audio_) return;
+  audio_->clip = clip;
+  audio_->play();
+}
+
+void DragDrop::on_press(const pf::PointerEvent&) {
+  // The release test must not find the dog that is being moved.
+  if (!egg_stage) set_collider(false);
+}
+
+void DragDrop::on_click(const pf::PointerEvent&) {
+  if (egg_stage) {
+    if (image_) image_->sprite = currect_cat_sprite;
+    if (bang_anim) scene().instantiate(*bang_anim, object().world_position(), object().local_rotation);
+    if (anim) anim->play("increase_anim", 0, 0.25f);
+    // The very first dog is discovered when it hatches; later levels when they are made.
+    if (Game::opened_cats <= 0) Game::open_new_cat = true;
+    play_clip(new_cat);
+    egg_stage = false;
+    return;
+  }
+  set_collider(true);
+  interaction = false;
+  if (squeeze) return;  // one reward per dog per frame
+  play_clip(money_blink);
+  int r = app().random().range_int(0, 170);
+  if (r < 3) {
+    monetka_diamond = true;
+  } else {
+    monetka = true;
+    monetka_count = (r < 10 ? 2 * money_to_click : money_to_click) * dog_income_factor();
+  }
+  squeeze = true;
+}
+
+void DragDrop::on_begin_drag(const pf::PointerEvent&) {
+  if (egg_stage) return;
+  interaction = true;
+  if (canvasGroup) canvasGroup->blocks_raycasts = false;
+}
+
+void DragDrop::on_drag(const pf::PointerEvent& e) {
+  if (egg_stage) return;
+  interaction = true;
+  float scale = canvas ? canvas->scale_factor() : 1;
+  rectTransform->set_anchored_position(rectTransform->anchored_position() + e.delta * (1 / scale));
+}
+
+void DragDrop::on_end_drag(const pf::PointerEvent&) {
+  if (egg_stage) return;
+  interaction = false;
+  if (canvasGroup) {
+    canvasGroup->alpha = 1;
+    canvasGroup->blocks_raycasts = true;
+  }
+  pf::Vec2 world = _camera->screen_to_world(app().input().position());
+  pf::BoxCollider2D* hit = pf::overlap_point(scene(), world);
+  if (!hit) {
+    set_collider(true);
+    return;
+  }
+  curObj = &hit->object();
+  // Level 15 is the top; other levels merge only with their own kind, never with an egg.
+  if (object().tag != "cat15" && curObj->tag == object().tag) {
+    if (object().tag == "cat14") {
+      if (cat_up_level) merge_into(*cat_up_level);
+    } else {
+      int r = app().random().range_int(1, 100);
+      random_chance = static_cast<float>(r);
+      bool lucky = Upgrades::upgrade_lucky_lvl > 1 && static_cast<float>(r) <= Upgrades::upgrade_lucky_lvl;
+      if (lucky) {
+        if (cat_up_up_level) merge_into(*cat_up_up_level);
+        void_panel_lucky();
+      } else if (cat_up_level) {
+        merge_into(*cat_up_level);
+      }
+    }
+    scene().destroy(*curObj.get());
+    scene().destroy(object());
+  }
+  set_collider(true);
+}
+
+void DragDrop::merge_into(const pf::Template& result) {
+  // Where the finger let go, not where the partner stood.
+  pf::Object& fresh = scene().instantiate(result, object().world_position(), object().local_rotation);
+  cat_fresh_inst = &fresh;
+  fresh.local_scale = object().local_scale;
+  Save_load::save_data_bool = true;
+  if (auto* src = fresh.get<pf::AudioSource>()) {
+    src->clip = new_cat;
+    src->play();
+  }
+}
+
+void DragDrop::void_panel_lucky() {
+  if (curlucky_panel) {
+    if (auto* a = curlucky_panel->get<Anim_dead>()) a->Endanimation();
+    curlucky_panel.reset();
+  }
+  if (!Panel_lucky) return;
+  pf::Object& panel = scene().instantiate(*Panel_lucky, object().world_position(), object().local_rotation);
+  curlucky_panel = &panel;
+  // Always the same place of the layer, whatever the place of the merge.
+  panel.set_parent(object().parent(), true);
+  panel.set_local_position({-190, 460, 0});
+  panel.local_scale = {1, 1, 1};
+}

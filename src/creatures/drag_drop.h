@@ -1,0 +1,101 @@
+// A dog on the field: its egg stage and hatching, its income and tap
+// rewards, staying inside the field, and dragging it onto another dog.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "creatures/level_table.h"
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+
+namespace pf {
+class Animator;
+class AudioSource;
+class BoxCollider2D;
+class Canvas;
+class CanvasGroup;
+class Image;
+struct Camera;
+}  // namespace pf
+
+class DragDrop : public pf::Component {
+ public:
+  // Set on each template.
+  std::string money_blink = "coin";  // clip of a tap reward
+  std::string new_cat = "new_cat";   // clip of hatching and of a merge result
+  std::string egg_sprite = "egg";
+  const pf::Template* bang_anim = nullptr;  // the hatch effect
+  const pf::Template* plus_money = nullptr;
+  const pf::Template* plus_diamond = nullptr;
+  std::array<const pf::Template*, kMaxLevel> cats{};  // every level's template, index = level - 1
+  const pf::Template* Panel_lucky = nullptr;
+
+  // Filled at creation.
+  pf::Object* rectTransform = nullptr;
+  pf::CanvasGroup* canvasGroup = nullptr;
+  const pf::Camera* _camera = nullptr;
+  pf::Canvas* canvas = nullptr;
+  std::string currect_cat_sprite;  // the hatched look
+  std::string my_tag;              // the level tag, kept while the object reads "egg_tag"
+  int level = 0;                   // 1..15 from the template's tag; 0 for a tag of no level
+  pf::Object* Panel_center_1 = nullptr;
+  pf::Object* Panel_center_2 = nullptr;
+  pf::Object* Panel_center_3 = nullptr;
+  const pf::Template* cat_up_level = nullptr;
+  const pf::Template* cat_up_up_level = nullptr;
+  float money_to_click = 0;
+  float money_to_time = 0;
+  pf::Animator* anim = nullptr;
+  float time_to_money_set = 3;
+  float leftBorder = 0, rightBorder = 0, topBorder = 0, bottomBorder = 0;  // world units
+
+  // Working state.
+  bool egg_stage = false;
+  bool interaction = false;  // being dragged; wandering waits while it is set
+  float time_to_money = 0;
+  float time_to_squeeze_egg = 0;
+  bool squeeze = false;  // also holds back further tap rewards until it has played
+  bool monetka = false;
+  float monetka_count = 0;
+  bool monetka_diamond = false;
+  float random_chance = 0;
+  pf::Handle curObj;
+  pf::Handle curlucky_panel;
+  pf::Handle cat_fresh_inst;
+
+  static constexpr const char* kEggTag = "egg_tag";
+  static constexpr pf::Vec2 kDogSize{230, 230};
+  static constexpr pf::Vec2 kEggSize{170, 170};
+
+  void start() override;
+  void update(float dt) override;
+
+  bool receives_pointer() const override { return true; }
+  void on_press(const pf::PointerEvent&) override;
+  void on_click(const pf::PointerEvent&) override;
+  void on_begin_drag(const pf::PointerEvent&) override;
+  void on_drag(const pf::PointerEvent&) override;
+  void on_end_drag(const pf::PointerEvent&) override;
+
+  // Shows the lucky-merge banner on this dog's field layer.
+  void void_panel_lucky();
+
+  // Remembers the level, the level tag and the hatched look the template
+  // gave the object. Runs once, before anything may retag it as an egg.
+  void take_identity();
+  // The egg look: its own tag (so nothing merges with it), sprite and size.
+  void show_egg_look();
+
+ private:
+  void merge_into(const pf::Template& result);
+  void show_popup(const pf::Template& popup, const std::string& text);
+  void set_collider(bool on);
+  void play_clip(const std::string& clip);
+
+  bool identity_taken_ = false;
+  pf::Image* image_ = nullptr;
+  pf::BoxCollider2D* collider_ = nullptr;
+  pf::AudioSource* audio_ = nullptr;
+};

@@ -1,0 +1,215 @@
+// The main screen's creation and its steps of every frame: balances, the
+// spawn countdown and the field limit, the era buttons, the discovery call.
+#include "main_screen/game.h"
+
+#include <cmath>
+#include <iterator>
+
+#include "creatures/egg_placement.h"
+#include "economy/upgrades.h"
+#include "platform/animator.h"
+#include "platform/app.h"
+#include "platform/audio.h"
+#include "platform/ui.h"
+#include "scenes/music_controller.h"
+
+namespace {
+
+// Spawn interval by the spawn-interval upgrade level, levels 2..5; level 1
+// or less gives 10 s, 6 or more 5 s.
+struct IntervalStep {
+  float level;
+  float seconds;
+};
+constexpr IntervalStep kSpawnIntervals[] = {{2, 9}, {3, 8}, {4, 7}, {5, 6}};
+
+// The templates a timed spawn can use, by the spawn-level upgrade (1..6).
+constexpr const pf::Template* Game::*kSpawnTemplates[] = {&Game::cat01, &Game::cat02, &Game::cat03,
+                                                          &Game::cat04, &Game::cat05, &Game::cat06};
+
+bool is_russian_speaking(const std::string& system_language) {
+  return system_language == "Russian" || system_language == "Ukrainian" || system_language == "Belarusian";
+}
+
+}  // namespace
+
+std::string Game::language() const { return app().prefs().get_string("Language").value_or(""); }
+
+void Game::play_clip(const std::string& clip) {
+  auto* src = object().get<pf::AudioSource>();
+  if (!src) return;
+  src->clip = clip;
+  src->play();
+}
+
+void Game::start() {
+  pf::App& a = app();
+  pf::PrefStore& prefs = a.prefs();
+
+  // The sound choice is not kept from screen to screen: it always starts on.
+  a.audio().set_listener_volume(1);
+  if (Button_change_sound_on) Button_change_sound_on->set_active(true);
+  if (Button_change_sound_off) Button_change_sound_off->set_active(false);
+
+  music_controller::intro_music_play = false;
+  music_controller::gameplay_music_play = true;
+
+  screen_height = static_cast<float>(a.system().screen_height());
+  screen_width = static_cast<float>(a.system().screen_width());
+  display_ratio = screen_height / screen_width + 0.01f;
+  if (display_ratio > 1.4f) ratio_phone = true;
+  if (display_ratio < 1.4f) ratio_phone = false;
+
+  if (!prefs.has("Language"))
+    prefs.set_string("Language", is_russian_speaking(a.system().system_language()) ? "RUSSIAN" : "ENGLISH");
+
+  anim_timer = Timer ? Timer->get<pf::Animator>() : nullptr;
+  time_spawn_pause = true;
+  time_microtimer = 2;
+
+  if (Panel_center_1) Panel_center_1->set_sibling_index(2);
+  if (Panel_center_2) Panel_center_2->set_sibling_index(1);
+  if (Panel_center_3) Panel_center_3->set_sibling_index(0);
+  if (Glow_effect && Button_era_1) Glow_effect->set_world_position(Button_era_1->world_position());
+
+  if (Menu_new_cat) Menu_new_cat->set_active(false);
+  open_new_cat = false;
+
+  if (auto era = prefs.get_int("Era")) {
+    Era = *era;
+  } else {
+    Era = 0;
+    prefs.set_int("Era", 0);
+  }
+  if (auto opened = prefs.get_int("opened_cats")) {
+    opened_cats = *opened;
+  } else {
+    opened_cats = 0;
+    prefs.set_int("opened_cats", 0);
+  }
+
+  float s = ratio_phone ? 1.0f : 0.8f;
+  for (pf::Object* form :
+       {Menu_help_childform, Menu_collection_panel_form, Menu_new_era_childform, Menu_new_cat_childform})
+    if (form) form->local_scale = {s, s, s};
+
+  if (prefs.has("first_start")) {
+    pause_start_game = spawn_first_cat = false;
+  } else {
+    pause_start_game = spawn_first_cat = true;
+    prefs.set_int("first_start", 1);
+  }
+
+  if (button_gameover) button_gameover->set_active(prefs.has("game_over"));
+}
+
+void Game::update(float dt) {
+  show_balances();
+  choose_spawn_interval();
+  count_cats_on_scene = 0;
+  for (pf::Object* layer : {Panel_center_1, Panel_center_2, Panel_center_3})
+    if (layer) count_cats_on_scene += layer->child_count();
+  choose_spawn_template();
+
+  // The very first egg comes even while the first-start pause holds.
+  if (spawn_first_cat) {
+    if (cat01) place_egg(*cat01);
+    time_microtimer = time_spawn;
+    spawn_first_cat = false;
+  }
+
+  run_countdown(dt);
+  show_era_buttons();
+  if (open_new_cat) New_cat();
+}
+
+void Game::show_balances() {
+  if (Text_money && !(money == shown_money_)) {
+    shown_money_ = money;
+    Text_money->text = "x " + (money > 999 ? FormatMoney(money) : format_floor(money));
+  }
+  if (Text_diamond && !(diamond == shown_diamond_)) {
+    shown_diamond_ = diamond;
+    Text_diamond->text = "x " + format_floor(diamond);
+  }
+}
+
+void Game::choose_spawn_interval() {
+  float lvl = Upgrades::upgrade_time_spawn_lvl;
+  if (lvl <= 1) {
+    time_spawn = 10;
+  } else if (lvl >= 6) {
+    time_spawn = 5;
+  } else {
+    // A level between the whole numbers keeps the interval it had.
+    for (const IntervalStep& step : kSpawnIntervals)
+      if (lvl == step.level) time_spawn = step.seconds;
+  }
+}
+
+void Game::choose_spawn_template() {
+  float lvl = Upgrades::upgrade_lvl_new_creatures;
+  constexpr int kTop = static_cast<int>(std::size(kSpawnTemplates));
+  if (lvl <= 1) {
+    cat_current = this->*kSpawnTemplates[0];
+  } else if (lvl >= kTop) {
+    cat_current = this->*kSpawnTemplates[kTop - 1];
+  } else {
+    for (int k = 2; k < kTop; ++k)
+      if (lvl == static_cast<float>(k)) cat_current = this->*kSpawnTemplates[k - 1];
+  }
+}
+
+void Game::set_countdown_text(const std::string& text, float font_size) {
+  if (!Text_second_last_button) return;
+  if (Text_second_last_button->text != text) Text_second_last_button->text = text;
+  Text_second_last_button->font_size = font_size;
+}
+
+void Game::run_countdown(float dt) {
+  if (pause_start_game) {
+    if (Text_second_last_button && !Text_second_last_button->text.empty())
+      Text_second_last_button->text.clear();
+    if (anim_timer) anim_timer->enabled = false;
+    return;
+  }
+  if (count_cats_on_scene < kFieldLimit) {
+    max_cats_onscene = false;
+    if (time_spawn_pause) {
+      if (anim_timer) anim_timer->enabled = false;
+      if (time_microtimer >= 0) {
+        time_microtimer -= dt;
+        float shown = pf::clampf(time_microtimer, 0, time_spawn);
+        set_countdown_text(format_floor(shown), kCountdownFont);
+      } else {
+        // The countdown has run out: this frame ends it, the next one places.
+        time_spawn_pause = false;
+      }
+    } else {
+      if (Text_second_last_button) Text_second_last_button->text.clear();
+      if (cat_current) place_egg(*cat_current);
+      time_spawn_pause = true;
+      time_microtimer += time_spawn;  // the overshoot of the last frame carries over
+    }
+    return;
+  }
+  // The field is full. The countdown stands still and goes on from here once
+  // there is room again.
+  max_cats_onscene = true;
+  set_countdown_text("FULL", kFullFont);
+  if (anim_timer) {
+    anim_timer->enabled = true;
+    anim_timer->play("button_add_cat_1");
+  }
+}
+
+void Game::show_era_buttons() {
+  if (Button_era_1) Button_era_1->set_active(true);
+  if (Era < 0 || Era > 3) return;
+  if (Button_era_2) Button_era_2->set_active(Era >= 2);
+  if (Button_era_3) Button_era_3->set_active(Era >= 3);
+}
+
+void Game::place_egg(const pf::Template& creature) {
+  if (Panel_center_1) ::place_egg(scene(), creature, object(), *Panel_center_1);
+}

@@ -436,8 +436,8 @@ class LifecycleTest : public ::testing::TestWithParam<LifecycleCase> {};
 
 TEST_P(LifecycleTest, CreationStepRunsOnceBeforeTheFirstActiveFrame) {
   const LifecycleCase& c = GetParam();
+  Life life;  // outlives the app, whose teardown frees the probe that writes to it
   TestApp t;
-  Life life;
   t.start([&](pf::Scene& s) { c.build(s, life); });
   t.frames(40);
   EXPECT_EQ(life.started_in, c.started_in);
@@ -720,8 +720,8 @@ class SceneLoadTest : public ::testing::Test {
 };
 
 TEST_F(SceneLoadTest, LoadsAtTheEndOfTheFrameAndClassWideValuesStay) {
+  Life later_life, new_life;  // outlive the app, whose teardown frees the probes
   TestApp t;
-  Life later_life, new_life;
   bool old_routine_fired = false;
   int scene_seen_after_request = -1;
   float money_at_new_start = -1;

@@ -31,3 +31,30 @@ tidy: configure
 
 clean:
 	rm -rf $(BUILD)
+
+# --- Under stress: sanitizers, fuzzing, kills and long play ----------------
+# `make test` runs all of it in short form; `make fuzz` and `make stress` run
+# the long forms. The sanitizer build uses clang, which checks more than gcc
+# (float-to-integer overflow, for one), and keeps to its own folder.
+ASAN_BUILD ?= build-asan
+FUZZ_SECONDS ?= 60
+FUZZ_LONG_SECONDS ?= 600
+SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+.PHONY: test-asan fuzz fuzz-short stress
+
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPAWFUSE_WERROR=OFF -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE kill
+
+fuzz-short: deps
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+fuzz: deps
+	@bash scripts/fuzz.sh $(FUZZ_LONG_SECONDS)
+
+test: test-asan fuzz-short

@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   xvfb xauth
   clang-format clang-tidy
+  clang-14 libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--print" ]]; then
   echo "${packages[@]}"

@@ -58,3 +58,26 @@ fuzz: deps
 	@bash scripts/fuzz.sh $(FUZZ_LONG_SECONDS)
 
 test: test-asan fuzz-short
+
+# --- The browser build -------------------------------------------------------
+# `make web` builds the page into build-web/ with Debian's emscripten (no SDL:
+# its emscripten port downloads itself); `make play-web` serves it on this
+# machine; `make test-web` plays it in Debian's chromium at a phone's size.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+.PHONY: web play-web test-web
+
+web:
+	@bash scripts/install-web-deps.sh --build
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+play-web: web
+	@echo "Pawfuse plays at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+test-web: web
+	@bash scripts/install-web-deps.sh
+	node tests/web/browser_test.mjs $(WEB_BUILD)

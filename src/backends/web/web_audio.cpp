@@ -1,0 +1,123 @@
+#include "backends/web/web_audio.h"
+
+#include <emscripten.h>
+
+namespace {
+
+// clang-format off
+// Clips are fetched at once (they are small) but decoded only when the audio
+// context exists, which the browser allows from the first touch or click on.
+EM_JS(void, pfw_audio_init, (), {
+  const A = {
+    ctx: null,
+    known: new Set(Module["pawfuseAssets"].sounds),
+    bytes: new Map(),
+    buffers: new Map(),
+    voices: new Map(),
+    warned: new Set()
+  };
+  Module.pfwAudio = A;
+  A.decode = (name) => {
+    const b = A.bytes.get(name);
+    if (!b || A.buffers.has(name)) return;
+    A.buffers.set(name, null);
+    const decoded = (buf) => {
+      A.buffers.set(name, buf);
+      A.voices.forEach((v, source) => {
+        if (v.clip == name && v.loop && !v.node) A.start(source, v);
+      });
+    };
+    A.ctx.decodeAudioData(b).then(decoded, () => console.warn("[pawfuse] sound " + name + " could not be decoded"));
+  };
+  A.start = (source, v) => {
+    const buf = A.buffers.get(v.clip);
+    if (!A.ctx || A.ctx.state != "running" || !buf) return false;
+    const node = A.ctx.createBufferSource();
+    node.buffer = buf;
+    node.loop = v.loop;
+    const gain = A.ctx.createGain();
+    gain.gain.value = v.volume;
+    node.connect(gain).connect(A.ctx.destination);
+    node.onended = () => {
+      if (A.voices.get(source) === v) A.voices.delete(source);
+    };
+    node.start();
+    v.node = node;
+    v.gain = gain;
+    return true;
+  };
+  A.unlock = () => {
+    if (!A.ctx) {
+      const Ctx = window.AudioContext || window.webkitAudioContext;
+      if (!Ctx) return;
+      A.ctx = new Ctx();
+      A.bytes.forEach((b, name) => A.decode(name));
+    }
+    if (A.ctx.state == "running") return;
+    A.ctx.resume().then(() => {
+      A.voices.forEach((v, source) => {
+        if (v.loop && !v.node) A.start(source, v);
+      });
+    });
+  };
+  const fetched = (name, r) => {
+    if (!r.ok) throw new Error("HTTP " + r.status);
+    return r.arrayBuffer().then((b) => {
+      A.bytes.set(name, b);
+      if (A.ctx) A.decode(name);
+    });
+  };
+  A.known.forEach((name) => {
+    fetch("assets/sounds/" + name + ".ogg")
+      .then((r) => fetched(name, r))
+      .catch((e) => console.warn("[pawfuse] sound " + name + " could not be loaded: " + e));
+  });
+  for (const ev of ["touchend", "pointerup", "mousedown", "keydown"])
+    window.addEventListener(ev, A.unlock, {capture: true, passive: true});
+});
+
+EM_JS(void, pfw_audio_play, (int source, const char* clip, float volume, int loop), {
+  const A = Module.pfwAudio;
+  const name = UTF8ToString(clip);
+  const old = A.voices.get(source);
+  if (old && old.node) old.node.stop();
+  A.voices.delete(source);
+  if (!A.known.has(name)) {
+    if (!A.warned.has(name)) console.warn("[pawfuse] no sound named " + name);
+    A.warned.add(name);
+    return;
+  }
+  const v = {clip : name, volume : volume, loop : !!loop, node : null, gain : null};
+  // A one-shot that cannot sound now would be late later; a loop waits.
+  if (A.start(source, v) || v.loop) A.voices.set(source, v);
+});
+
+EM_JS(void, pfw_audio_volume, (int source, float volume), {
+  const v = Module.pfwAudio.voices.get(source);
+  if (!v) return;
+  v.volume = volume;
+  if (v.gain) v.gain.gain.value = volume;
+});
+
+EM_JS(void, pfw_audio_stop, (int source), {
+  const A = Module.pfwAudio;
+  const v = A.voices.get(source);
+  if (v && v.node) v.node.stop();
+  A.voices.delete(source);
+});
+
+// clang-format on
+
+}  // namespace
+
+WebAudio::WebAudio() { pfw_audio_init(); }
+
+void WebAudio::play(uint32_t source, const std::string& clip, float volume, bool loop) {
+  pfw_audio_play(static_cast<int>(source), clip.c_str(), volume, loop ? 1 : 0);
+}
+
+void WebAudio::set_volume(uint32_t source, float volume) {
+  pfw_audio_volume(static_cast<int>(source), volume);
+}
+
+void WebAudio::stop(uint32_t source) { pfw_audio_stop(static_cast<int>(source)); }

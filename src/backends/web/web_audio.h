@@ -1,0 +1,17 @@
+// Sound in the browser through the Web Audio API. Browsers start audio only
+// after the player touches the page; loops asked for before then (the music)
+// start with that first touch, one-shot sounds from before it are dropped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/services.h"
+
+class WebAudio : public pf::AudioOut {
+ public:
+  WebAudio();
+  void play(uint32_t source, const std::string& clip, float volume, bool loop) override;
+  void set_volume(uint32_t source, float volume) override;
+  void stop(uint32_t source) override;
+};

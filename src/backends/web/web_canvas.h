@@ -1,0 +1,45 @@
+// Drawing in the browser: the engine's draw list painted on a Canvas 2D
+// context, the SVG sprites rasterised by the browser, text in the bundled
+// Manrope web font (measured by the same browser, so wrapping matches).
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/draw_list.h"
+#include "platform/services.h"
+
+// Measures with the canvas's own text metrics. Widths scale with the font
+// size, so each text is measured once at a reference size.
+class WebTextMeasure : public pf::TextMeasure {
+ public:
+  float text_width(std::string_view utf8, float font_px) const override;
+  // Forgets what was measured (the web font arrived after all, say).
+  void clear() { widths_.clear(); }
+
+ private:
+  mutable std::unordered_map<std::string, float> widths_;
+};
+
+class WebCanvas {
+ public:
+  // Takes the page's <canvas id="canvas">.
+  WebCanvas();
+  // Sizes the canvas to the window: the whole viewport on a phone held
+  // upright, the middle of a wide screen with bars at the sides; its pixels
+  // follow devicePixelRatio. Returns true when the size changed.
+  bool fit();
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Canvas pixels per CSS pixel (the device pixel ratio, after rounding).
+  float pixel_ratio() const { return ratio_; }
+
+  void draw(const std::vector<pf::DrawCommand>& list);
+
+ private:
+  int sprite_id(const std::string& name);
+  std::unordered_map<std::string, int> sprite_ids_;
+  int width_ = 0, height_ = 0;
+  float ratio_ = 1;
+};

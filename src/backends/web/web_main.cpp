@@ -1,0 +1,328 @@
+// pawfuse in a browser: the page's main loop. Each animation frame runs one
+// game frame with the time since the last one, then paints the draw list.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "backends/headless/dump.h"
+#include "backends/web/web_audio.h"
+#include "backends/web/web_canvas.h"
+#include "backends/web/web_prefs.h"
+#include "backends/web/web_system.h"
+#include "content/scenes.h"
+#include "platform/app.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+
+namespace {
+
+// clang-format off
+// A frame after the tab was hidden or the phone slept counts as one short
+// frame: the game pauses while nobody looks rather than jumping ahead.
+constexpr double kMaxFrameSeconds = 0.1;
+constexpr int kMouseFinger = 1000;
+// The simulated advert runs this long unless closed.
+constexpr float kAdvertSeconds = 5;
+// The dump keeps this many of the latest sounds and log lines.
+constexpr size_t kRecentLimit = 100;
+
+EM_JS(int, pfw_query_int, (const char* name, int fallback), {
+  const v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+  if (v === null || !/^[0-9]+$/.test(v)) return fallback;
+  return parseInt(v, 10);
+});
+
+EM_JS(double, pfw_random_seed, (), { return Math.floor(Math.random() * 4294967296); });
+
+EM_JS(void, pfw_first_frame, (), {
+  performance.mark("pawfuse-first-frame");
+  document.body.classList.add("running");
+});
+
+// All the page's scripts get: read-only pictures of the game. pawfuseDump()
+// is the JSON the headless runner's `dump` prints; pawfuseLocate(selector)
+// tells where a named object (or "tag:TAG#i") is on the page, in CSS pixels,
+// so a browser test can touch it.
+EM_JS(void, pfw_expose, (), {
+  const call = (fn, arg) => {
+    const n = lengthBytesUTF8(arg) + 1;
+    const p = _malloc(n);
+    stringToUTF8(arg, p, n);
+    try {
+      return JSON.parse(UTF8ToString(fn(p)));
+    } finally {
+      _free(p);
+    }
+  };
+  const locate = (selector) => {
+    const at = call(_pawfuse_locate, String(selector));
+    if (!at) return null;
+    const r = Module.pfw.canvas.getBoundingClientRect(), k = r.width / Module.pfw.canvas.width;
+    return {
+      x : r.left + at.x * k,
+      y : r.top + at.y * k,
+      width : at.w * k,
+      height : at.h * k,
+      active : at.active
+    };
+  };
+  const fixed = (value) => ({value : value, writable : false, configurable : false});
+  Object.defineProperty(window, "pawfuseDump", fixed(() => call(_pawfuse_dump, "")));
+  Object.defineProperty(window, "pawfuseLocate", fixed(locate));
+});
+
+// The simulated advert: a full-page layer over the canvas with a countdown and
+// a close button. Returns 1 once when the player closed it.
+EM_JS(int, pfw_advert, (int showing, int seconds_left), {
+  let ad = Module.pfwAdvert;
+  if (!ad) {
+    if (!showing) return 0;
+    const root = document.createElement("div");
+    root.id = "advert";
+    const card = document.createElement("div");
+    card.className = "advert-card";
+    const title = document.createElement("div");
+    title.className = "advert-title";
+    title.textContent = "Advert";
+    const count = document.createElement("div");
+    count.className = "advert-count";
+    card.append(title, count);
+    const close = document.createElement("button");
+    close.className = "advert-close";
+    close.type = "button";
+    close.setAttribute("aria-label", "Close");
+    close.textContent = "\u00d7";
+    root.append(card, close);
+    document.body.appendChild(root);
+    ad = Module.pfwAdvert = {root, count, closed : false};
+    close.addEventListener(
+        "click", () => { ad.closed = true; });
+  }
+  ad.root.style.display = showing ? "flex" : "none";
+  if (showing) ad.count.textContent = String(seconds_left);
+  const closed = ad.closed;
+  ad.closed = false;
+  return closed && showing ? 1 : 0;
+});
+
+EM_JS(float, pfw_client_to_canvas_x, (int x), {
+  const c = Module.pfw.canvas, r = c.getBoundingClientRect();
+  return (x - r.left) * c.width / Math.max(1, r.width);
+});
+EM_JS(float, pfw_client_to_canvas_y, (int y), {
+  const c = Module.pfw.canvas, r = c.getBoundingClientRect();
+  return (y - r.top) * c.height / Math.max(1, r.height);
+});
+
+// clang-format on
+
+struct Web {
+  WebSystem system;
+  WebCanvas canvas;
+  WebTextMeasure measure;
+  WebAudio audio;
+  pf::SimulatedAds ads;
+  std::unique_ptr<LocalStoragePrefStore> prefs;
+  std::unique_ptr<pf::App> app;
+  double last_ms = -1;
+  bool first_frame_done = false;
+  bool mouse_down = false;
+  std::deque<std::string> sounds, log;
+  std::vector<std::string> early_log;  // said before the application existed
+
+  void keep(std::deque<std::string>& into, std::vector<std::string> lines) {
+    for (auto& l : lines) into.push_back(std::move(l));
+    while (into.size() > kRecentLimit) into.pop_front();
+  }
+};
+
+Web* web = nullptr;
+
+pf::Vec2 touch_point(const EmscriptenTouchPoint& t) {
+  float r = web->canvas.pixel_ratio();
+  return {static_cast<float>(t.targetX) * r, static_cast<float>(t.targetY) * r};
+}
+
+// Every finger reaches the engine, which follows the first one only. Handled
+// touches are not turned into mouse events by the browser, so one touch is
+// one tap, and the page neither scrolls nor zooms under a drag.
+EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*) {
+  if (!web->app) return EM_TRUE;
+  pf::PointerInput& in = web->app->input();
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    int finger = static_cast<int>(t.identifier);
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART:
+        in.push_down(touch_point(t), finger);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        in.push_move(touch_point(t), finger);
+        break;
+      default:
+        in.push_up(touch_point(t), finger);
+        break;  // end, and cancel: a drag lets go where it is
+    }
+  }
+  return EM_TRUE;
+}
+
+// The mouse presses on the canvas; moves and the release are followed on the
+// whole window so a drag that leaves the canvas still ends.
+EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*) {
+  if (!web->app || e->button != 0) return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
+  pf::Vec2 p{pfw_client_to_canvas_x(static_cast<int>(e->clientX)),
+             pfw_client_to_canvas_y(static_cast<int>(e->clientY))};
+  pf::PointerInput& in = web->app->input();
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      web->mouse_down = true;
+      in.push_down(p, kMouseFinger);
+      return EM_TRUE;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      if (web->mouse_down) in.push_move(p, kMouseFinger);
+      return EM_FALSE;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+      if (!web->mouse_down) return EM_FALSE;
+      web->mouse_down = false;
+      in.push_up(p, kMouseFinger);
+      return EM_FALSE;
+  }
+  return EM_FALSE;
+}
+
+// Leaving the page is the game's quit: its quit steps save, then the store
+// is written.
+const char* on_before_unload(int, const void*, void*) {
+  if (web->app) web->app->quit();
+  return nullptr;  // no "leave this page?" question
+}
+
+EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  // A phone may end a hidden page without another word.
+  if (e->hidden && web->prefs) web->prefs->flush();
+  return EM_FALSE;
+}
+
+EM_BOOL frame(double now_ms, void*) {
+  Web& w = *web;
+  pf::App& app = *w.app;
+  if (app.quitting()) return EM_FALSE;
+  double dt = w.last_ms < 0 ? 1.0 / 60 : (now_ms - w.last_ms) / 1000;
+  w.last_ms = now_ms;
+  if (dt < 0) dt = 0;
+  if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
+
+  w.canvas.fit();
+  w.system.width = w.canvas.width();
+  w.system.height = w.canvas.height();
+
+  app.frame(static_cast<float>(dt));
+  w.keep(w.sounds, app.audio().take_started());
+  w.keep(w.log, app.take_log());
+
+  if (pfw_advert(w.ads.showing() ? 1 : 0, static_cast<int>(w.ads.remaining() + 0.999f))) w.ads.close_early();
+  w.canvas.draw(pf::build_draw_list(app.scene(), app.camera(), w.measure));
+  if (!w.first_frame_done) {
+    w.first_frame_done = true;
+    pfw_first_frame();
+  }
+  return EM_TRUE;
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_dump(const char*) {
+  static std::string out;
+  if (!web || !web->app) return "null";
+  nlohmann::json j = dump_game(*web->app);
+  j["sounds"] = web->sounds;
+  j["log"] = web->log;
+  out = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return out.c_str();
+}
+
+// The centre and size in canvas pixels of the object a runner selector names
+// (a name, or tag:TAG#i among the active objects with that tag), or null.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_locate(const char* selector) {
+  static std::string out;
+  out = "null";
+  if (!web || !web->app) return out.c_str();
+  pf::Scene& scene = web->app->scene();
+  std::string sel = selector;
+  pf::Object* o = nullptr;
+  if (sel.rfind("tag:", 0) == 0) {
+    std::string tag = sel.substr(4);
+    size_t index = 0;
+    if (size_t hash = tag.find('#'); hash != std::string::npos) {
+      index = static_cast<size_t>(std::strtoul(tag.c_str() + hash + 1, nullptr, 10));
+      tag.resize(hash);
+    }
+    auto found = scene.find_with_tag(tag);
+    if (index < found.size()) o = found[index];
+  } else {
+    o = scene.find(sel);
+  }
+  if (!o) return out.c_str();
+  const pf::Camera& cam = web->app->camera();
+  pf::Object::Box b = o->local_box();
+  pf::Affine m = o->world_matrix();
+  pf::Vec2 centre = cam.world_to_screen(m.apply({b.x + b.w / 2, b.y + b.h / 2}));
+  float ppu = cam.pixels_per_unit();
+  nlohmann::json j = {{"x", centre.x},
+                      {"y", centre.y},
+                      {"w", b.w * m.scale_x() * ppu},
+                      {"h", b.h * m.scale_y() * ppu},
+                      {"active", o->active_in_hierarchy()}};
+  out = j.dump();
+  return out.c_str();
+}
+
+int main() {
+  web = new Web();  // lives as long as the page
+  Web& w = *web;
+  w.system.width = w.canvas.width();
+  w.system.height = w.canvas.height();
+  w.ads.availability = pf::AdAvailability::Ready;
+  w.ads.duration = kAdvertSeconds;
+
+  // What the store says while loading waits for the application's log.
+  w.prefs = std::make_unique<LocalStoragePrefStore>("pawfuse.store", [](const std::string& line) {
+    if (web->app)
+      web->app->log(line);
+    else
+      web->early_log.push_back(line);
+  });
+  pf::Services services{w.prefs.get(), &w.system, &w.ads, &w.audio, &w.measure};
+  int seed = pfw_query_int("seed", -1);
+  w.app = std::make_unique<pf::App>(
+      services, seed >= 0 ? static_cast<uint64_t>(seed) : static_cast<uint64_t>(pfw_random_seed()));
+  for (const std::string& line : w.early_log) w.app->log(line);
+  w.early_log.clear();
+  install_game_scenes(*w.app);
+  // ?scene=N starts elsewhere (a developer's shortcut); the game starts at its
+  // loading scene, or at the engine demo while the game has no scenes yet.
+  int scene = pfw_query_int("scene", -1);
+  if (scene < 0 || !w.app->has_scene(scene)) scene = w.app->has_scene(0) ? 0 : kDemoScene;
+  w.app->start(scene);
+
+  emscripten_set_touchstart_callback("#canvas", nullptr, EM_FALSE, on_touch);
+  emscripten_set_touchmove_callback("#canvas", nullptr, EM_FALSE, on_touch);
+  emscripten_set_touchend_callback("#canvas", nullptr, EM_FALSE, on_touch);
+  emscripten_set_touchcancel_callback("#canvas", nullptr, EM_FALSE, on_touch);
+  emscripten_set_mousedown_callback("#canvas", nullptr, EM_FALSE, on_mouse);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_mouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_mouse);
+  emscripten_set_beforeunload_callback(nullptr, on_before_unload);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, on_visibility);
+
+  pfw_expose();
+  emscripten_request_animation_frame_loop(frame, nullptr);
+  return 0;
+}

@@ -1,0 +1,228 @@
+// The browser build played the way a phone player plays it: Debian's chromium
+// at a 390 x 844 touch screen loads the page, touches the game and reloads it.
+//
+//   node tests/web/browser_test.mjs [BUILD_DIR] [--screenshots DIR]
+//
+// BUILD_DIR (default build-web) holds index.html, pawfuse.js, pawfuse.wasm and
+// assets/. The page is served from 127.0.0.1 by this script. Prints the
+// gzipped download size and the time to the first frame, and one line per
+// story; exits 1 on the first failure.
+import { createServer } from 'node:http';
+import { readFile, readdir, stat } from 'node:fs/promises';
+import { gzipSync } from 'node:zlib';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const args = process.argv.slice(2);
+const shotsAt = args.indexOf('--screenshots');
+const shots = shotsAt >= 0 ? args.splice(shotsAt, 2)[1] : null;
+const root = path.resolve(args[0] || 'build-web');
+const browserPath = process.env.PAWFUSE_CHROMIUM || '/usr/bin/chromium';
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.ogg': 'audio/ogg',
+  '.json': 'application/json', '.txt': 'text/plain; charset=utf-8',
+};
+
+function serve(dir) {
+  const server = createServer(async (req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const rel = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
+    const file = path.join(dir, path.normalize(rel));
+    if (!file.startsWith(dir + path.sep)) return void res.writeHead(403).end();
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream',
+                           'cache-control': 'no-store' });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// What a phone downloads: the page, the program and every asset, gzipped the
+// way a web server sends them.
+async function gzippedSize(dir) {
+  let total = 0, raw = 0;
+  const walk = async (d) => {
+    for (const e of await readdir(d, { withFileTypes: true })) {
+      const p = path.join(d, e.name);
+      if (e.isDirectory()) {
+        if (e.name === 'assets' || d !== dir) await walk(p);
+      } else if (/\.(html|js|css|wasm|svg|ttf|ogg)$/.test(e.name) && (d !== dir || /^(index\.html|page\.(js|css)|pawfuse\.(js|wasm))$/.test(e.name))) {
+        const body = await readFile(p);
+        raw += body.length;
+        total += gzipSync(body, { level: 9 }).length;
+      }
+    }
+  };
+  await walk(dir);
+  return { raw, gzipped: total };
+}
+
+class Failure extends Error {}
+function check(condition, message) {
+  if (!condition) throw new Failure(message);
+}
+
+// Waits until fn(dump) holds, polling the page's read-only dump.
+async function until(page, what, fn, timeout = 10000) {
+  const start = Date.now();
+  let last = null;
+  for (;;) {
+    last = await page.evaluate(() => window.pawfuseDump());
+    if (fn(last)) return last;
+    if (Date.now() - start > timeout) {
+      throw new Failure(`timed out waiting for ${what}; the game shows scene ${last && last.scene}, texts ` +
+                        JSON.stringify(last && last.texts).slice(0, 400));
+    }
+    await page.waitForTimeout(50);
+  }
+}
+
+async function locate(page, selector) {
+  const at = await page.evaluate((s) => window.pawfuseLocate(s), selector);
+  check(at, `nothing on the page is ${selector}`);
+  return at;
+}
+
+async function frames(page, n = 2) {
+  await page.evaluate((count) => new Promise((done) => {
+    const step = () => (--count <= 0 ? done() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), n);
+}
+
+async function tap(page, selector) {
+  const at = await locate(page, selector);
+  await page.touchscreen.tap(at.x, at.y);
+  await frames(page);
+}
+
+// One finger from one object onto another, in small moves a frame apart.
+async function drag(page, cdp, from, to) {
+  const a = await locate(page, from), b = await locate(page, to);
+  const point = (x, y) => [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(a.x, a.y) });
+  await frames(page, 1);
+  const steps = 8;
+  for (let i = 1; i <= steps; ++i) {
+    const t = i / steps;
+    await cdp.send('Input.dispatchTouchEvent',
+                   { type: 'touchMove', touchPoints: point(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t) });
+    await frames(page, 1);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await frames(page);
+  return { from: a, to: b };
+}
+
+async function shot(page, name) {
+  if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`) });
+}
+
+// The engine's demo scene: the backend draws, counts one touch as one tap,
+// follows a finger and keeps the store across a reload.
+async function demoStory(page, cdp, base) {
+  await page.goto(`${base}/?scene=100`);
+  let d = await until(page, 'the demo scene', (d) => d && d.scene === 100);
+  await shot(page, 'demo-start');
+
+  await tap(page, 'button_demo_press');
+  d = await until(page, 'the button to count the tap', (d) => d.texts.Text_demo_button !== 'Press me / Нажми');
+  check(d.texts.Text_demo_button === 'Pressed 1 / Нажато 1',
+        `one touch must be one tap, the button reads "${d.texts.Text_demo_button}"`);
+
+  const before = await locate(page, 'Dog_1');
+  const { to } = await drag(page, cdp, 'Dog_1', 'Text_clock');
+  const after = await locate(page, 'Dog_1');
+  check(Math.hypot(after.x - to.x, after.y - to.y) < 12,
+        `the dragged dog should follow the finger to (${to.x}, ${to.y}), it is at (${after.x}, ${after.y})`);
+  check(Math.hypot(after.x - before.x, after.y - before.y) > 100, 'the dragged dog did not move');
+  await shot(page, 'demo-dragged');
+
+  await tap(page, 'Dog_2');
+  d = await until(page, 'the coin sound of a tapped dog', (d) => d.sounds.includes('coin'));
+
+  // The store lives in localStorage in the same document as the store file.
+  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('pawfuse.store')));
+  check(stored && stored.version === 1 && typeof stored.values === 'object',
+        `localStorage should hold the store, it holds ${JSON.stringify(stored)}`);
+  await page.reload();
+  d = await until(page, 'the demo scene after a reload', (d) => d && d.scene === 100);
+  check(d.texts.Text_demo_button === 'Press me / Нажми', 'a reload starts the demo afresh');
+  console.log('ok demo: draws, one touch is one tap, a finger drags, sounds play, the store is kept');
+}
+
+// The game itself: from the start to the main scene, an egg, a merge, and the
+// progress still there after a reload.
+async function gameStory(page, cdp, base) {
+  await page.goto(`${base}/`);
+  let d = await until(page, 'the main scene', (d) => d && d.scene === 3, 30000);
+  await shot(page, 'game-main');
+  d = await until(page, 'an egg on the field', (d) => d.field.egg_tag > 0, 30000);
+  await tap(page, 'tag:egg_tag');
+  d = await until(page, 'the new-dog panel', (d) => Object.keys(d.active).some((k) => /new_cat|new_dog/i.test(k) && d.active[k]));
+  console.log('ok game: reached the main scene, tapped the egg, saw the new-dog panel');
+}
+
+async function main() {
+  for (const f of ['index.html', 'pawfuse.js', 'pawfuse.wasm']) {
+    try {
+      await stat(path.join(root, f));
+    } catch {
+      console.error(`${root}/${f} is missing; build the page first (make web)`);
+      process.exit(1);
+    }
+  }
+  const size = await gzippedSize(root);
+  const server = await serve(root);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const browser = await chromium.launch({
+    executablePath: browserPath,
+    headless: true,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run',
+           '--disable-sync'],
+  });
+  const problems = [];
+  let failed = false;
+  try {
+    const context = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true, locale: 'en-US',
+    });
+    const page = await context.newPage();
+    page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
+    page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
+    const cdp = await context.newCDPSession(page);
+
+    await page.goto(`${base}/?scene=100`);
+    await page.waitForFunction(() => performance.getEntriesByName('pawfuse-first-frame').length > 0);
+    const firstFrame = await page.evaluate(() => performance.getEntriesByName('pawfuse-first-frame')[0].startTime);
+
+    await demoStory(page, cdp, base);
+    await page.goto(`${base}/`);
+    const start = await until(page, 'the game to start', (d) => d !== null);
+    if (start.scene === 100) console.log('skip game: this build has no game scenes yet');
+    else await gameStory(page, cdp, base);
+
+    check(problems.length === 0, problems.join('\n'));
+    console.log(`size: ${(size.gzipped / 1024).toFixed(0)} KiB gzipped (${(size.raw / 1024).toFixed(0)} KiB as files)`);
+    console.log(`first frame: ${firstFrame.toFixed(0)} ms after navigation`);
+  } catch (e) {
+    failed = true;
+    console.error(e instanceof Failure ? `FAIL: ${e.message}` : e);
+    if (problems.length) console.error(problems.join('\n'));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(failed ? '0 passed, 1 failed' : '1 passed, 0 failed');
+  process.exit(failed ? 1 : 0);
+}
+
+main();

@@ -5,5 +5,20 @@
 
 class loading : public pf::Component {
  public:
+  float Timer = 0;        // seconds left before the fade
+  float alpha_color = 0;  // opacity of the black fade
+  int level = 0;          // the scene loaded at the end
+  float display_ratio = 0;
+  float screen_height = 0;
+  float screen_width = 0;
   inline static bool ratio_phone = false;  // the loading screen's own tall-screen flag
+
+  void start() override;
+  void update(float dt) override;
+
+  static constexpr float kWait = 3;
+  // Tall phones and everything else get their own intro layout.
+  static constexpr int kIntroTallScene = 1;
+  static constexpr int kIntroOtherScene = 2;
+  static constexpr int kMainScene = 3;
 };

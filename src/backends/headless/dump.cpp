@@ -69,13 +69,17 @@ nlohmann::json dump_game(pf::App& app) {
   j["field"] = field_counts(scene);
 
   nlohmann::json active = nlohmann::json::object(), texts = nlohmann::json::object();
+  nlohmann::json images = nlohmann::json::object();
   scene.walk([&](pf::Object& o) {
     if (o.name().empty() || inside_clone(o)) return;
     if (!active.contains(o.name())) active[o.name()] = o.active_in_hierarchy();
     if (auto* t = o.get<pf::Text>(); t && !texts.contains(o.name())) texts[o.name()] = t->text;
+    // Fades and curtains show only in an image's opacity.
+    if (auto* img = o.get<pf::Image>(); img && !images.contains(o.name())) images[o.name()] = img->color.a;
   });
   j["active"] = std::move(active);
   j["texts"] = std::move(texts);
+  j["images"] = std::move(images);
 
   nlohmann::json prefs = nlohmann::json::object();
   for (auto& [k, v] : app.prefs().entries()) prefs[k] = pref_value(v);

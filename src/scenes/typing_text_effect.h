@@ -1,0 +1,33 @@
+// The typewriter of the intro story: the text appears letter by letter.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+
+namespace pf {
+class Text;
+}
+
+// Splits UTF-8 text into whole characters, so that a Cyrillic letter (two
+// bytes) is never shown half typed. A byte that starts no valid character
+// stands on its own.
+std::vector<std::string> split_characters(std::string_view utf8);
+
+class Typing_text_effect : public pf::Component {
+ public:
+  pf::Text* txt = nullptr;   // the text widget on this object
+  std::string story;         // what gets typed: the widget's text as built
+  float pause_to_text = 0;   // seconds before the first letter
+  float speed_text = 0.05f;  // seconds after each letter
+
+  void start() override;
+  // Timed routine: waits, then appends one character after another.
+  void PlayText();
+
+ private:
+  void type_from(size_t index);
+  std::vector<std::string> letters_;
+};

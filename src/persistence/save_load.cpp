@@ -57,18 +57,19 @@ void Save_load::Load_data() {
   // Dogs first, level by level, then eggs; never more than the field holds,
   // whatever the store says.
   int budget = kMaxRestored;
-  auto clip = [&](int wanted, int level, const char* what) {
+  auto clip = [&](int wanted, const std::string& key) {
+    if (wanted < 0) a.log("stored " + key + " = " + std::to_string(wanted) + " is negative; restoring none");
     int n = wanted < 0 ? 0 : wanted;
     if (n > budget) {
-      a.log("stored " + std::string(what) + " of level " + std::to_string(level) + " (" + std::to_string(wanted) +
-            ") exceed the field; restoring " + std::to_string(budget));
+      a.log("stored " + key + " = " + std::to_string(wanted) + " exceeds the field; restoring " +
+            std::to_string(budget));
       n = budget;
     }
     budget -= n;
     return n;
   };
   for (int k = 1; k <= kLevels; ++k) {
-    int n = clip(count_save_cats[k - 1], k, "dogs");
+    int n = clip(count_save_cats[k - 1], count_key(k));
     const pf::Template* t = cats_prefabs[k - 1];
     for (int i = 0; i < n && t; ++i) {
       float x = a.random().range(-2.7f, 2.7f);
@@ -79,7 +80,7 @@ void Save_load::Load_data() {
     }
   }
   for (int k = 1; k <= kLevels; ++k) {
-    int n = clip(count_save_eggs[k - 1], k, "eggs");
+    int n = clip(count_save_eggs[k - 1], egg_key(k));
     const pf::Template* t = cats_prefabs[k - 1];
     for (int i = 0; i < n && t && Panel_center_1; ++i) place_egg(scene(), *t, object(), *Panel_center_1);
   }

@@ -352,6 +352,19 @@ std::string Runner::expect(const ScriptLine& line) {
 
   bool ok = false;
   bool ordered = op == "<" || op == "<=" || op == ">" || op == ">=";
+  if (op == "contains") {
+    // A text holds the words, or a list (the log, the sounds) has an entry that does.
+    if (!want.is_string()) return "expect " + path + " contains: the value must be a quoted text";
+    auto holds = [&](const nlohmann::json& v) {
+      return v.is_string() && v.get<std::string>().find(want.get<std::string>()) != std::string::npos;
+    };
+    if (got.is_array())
+      for (const auto& e : got) ok = ok || holds(e);
+    else
+      ok = holds(got);
+    if (!ok) return "expected " + path + " contains " + value_text + ", found " + json_text(got);
+    return {};
+  }
   if (op != "==" && op != "!=" && !ordered) return "expect: unknown comparison " + op;
   if (got.is_number() && want.is_number()) {
     double g = got.get<double>(), w = want.get<double>();

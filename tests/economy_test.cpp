@@ -2,6 +2,7 @@
 // buy, upgrade and shop buttons and sees labels, balances and stored values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -12,11 +13,15 @@
 #include "backends/headless/runner.h"
 #include "content/main_scene.h"
 #include "content/ui_kit.h"
+#include "economy/buy_cats.h"
 #include "economy/income.h"
+#include "economy/language_pick.h"
 #include "economy/reclam_controller.h"
 #include "economy/upgrades.h"
 #include "main_screen/game.h"
 #include "platform/audio.h"
+#include "platform/draw_list.h"
+#include "platform/services.h"
 #include "platform/ui.h"
 #include "state/class_wide.h"
 
@@ -33,10 +38,15 @@ void build_economy_stage(pf::Scene& scene) {
   for (int i = 0; i < 3; ++i)
     ms.layers[static_cast<size_t>(i)] =
         &kit::node(scene, *ms.field, "Panel_center_" + std::to_string(i + 1), {0, 0}, {1000, 1200});
-  ms.bottom_bar = &kit::node(scene, *ms.canvas, "Bottom_bar", {0, -840}, {1080, 220});
+  // The bottom row spans the canvas, however wide the screen.
+  ms.bottom_bar = &kit::node(scene, *ms.canvas, "Bottom_bar");
+  ms.bottom_bar->rect.anchor_min = {0, 0};
+  ms.bottom_bar->rect.anchor_max = {1, 0};
+  ms.bottom_bar->rect.pivot = {0.5f, 0};
+  ms.bottom_bar->rect.size_delta = {0, 280};
   ms.menus = &kit::node(scene, *ms.canvas, "Menus");
   kit::stretch(*ms.menus);
-  ms.main_object = &scene.create("Game");
+  ms.main_object = &scene.create("Main_screen_stage");
   ms.main_object->add<pf::AudioSource>();
   for (int k = 1; k <= 15; ++k) {
     char tag[8];
@@ -47,6 +57,12 @@ void build_economy_stage(pf::Scene& scene) {
       root.set_size({200, 200});
     });
   }
+  // What the main screen decides at its creation, before the menus start.
+  float shape = static_cast<float>(scene.app().system().screen_height()) /
+                    static_cast<float>(scene.app().system().screen_width()) +
+                0.01f;
+  if (shape > 1.4f) Game::ratio_phone = true;
+  if (shape < 1.4f) Game::ratio_phone = false;
   if (!scene.app().prefs().has("Language")) scene.app().prefs().set_string("Language", "ENGLISH");
   build_economy_menus(ms);
 }
@@ -282,33 +298,84 @@ TEST_F(EconomyTest, CountsAndPricesComeBackAfterARestart) {
   }
 }
 
-TEST_F(EconomyTest, MenusScaleByTheScreenShape) {
+// Screen-space box of an object (pixels), from its rectangle and all scales above it.
+struct ScreenBox {
+  float left, right, top, bottom;
+};
+ScreenBox screen_box(pf::App& app, const pf::Object& o) {
+  pf::Object::Box b = o.local_box();
+  pf::Affine m = o.world_matrix();
+  pf::Vec2 a = app.camera().world_to_screen(m.apply({b.x, b.y}));
+  pf::Vec2 c = app.camera().world_to_screen(m.apply({b.x + b.w, b.y + b.h}));
+  return {std::min(a.x, c.x), std::max(a.x, c.x), std::min(a.y, c.y), std::max(a.y, c.y)};
+}
+
+TEST_F(EconomyTest, MenusFitTheScreenAndTheirTextsFitTheirBoxes) {
   struct Case {
     int w, h;
-    bool phone;
     float scale;
   };
-  for (Case c : {Case{1080, 1920, true, 1.0f}, Case{1536, 2048, false, 0.8f}}) {
-    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    reset_class_wide_state();
-    Game::ratio_phone = c.phone;  // the main screen's rule, set before the menus start
-    RunnerOptions opt;
-    opt.width = c.w;
-    opt.height = c.h;
-    boot("", opt);
-    pf::Scene& scene = runner_->app().scene();
-    for (const char* form :
-         {"Menu_addcat_childpanel", "Menu_no_money_childform", "panelUpgrade", "Menu_shop_childform"}) {
-      EXPECT_EQ(scene.find(form)->local_scale, (pf::Vec3{c.scale, c.scale, c.scale})) << form;
-    }
-    // Every form lies inside the canvas once scaled.
-    pf::Object* canvas = scene.find("Canvas");
-    pf::Vec2 half = canvas->size() * 0.5f;
-    for (const char* form : {"Menu_addcat_childpanel", "panelUpgrade", "Menu_shop_childform"}) {
-      pf::Object* f = scene.find(form);
-      pf::Vec2 s = f->size() * c.scale;
-      EXPECT_LE(s.x / 2, half.x) << form;
-      EXPECT_LE(s.y / 2, half.y) << form;
+  for (Case c : {Case{1080, 1920, 1.0f}, Case{1170, 2532, 1.0f}, Case{1536, 2048, 0.8f}}) {
+    for (const char* language : {"ENGLISH", "RUSSIAN"}) {
+      SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + language);
+      reset_class_wide_state();
+      RunnerOptions opt;
+      opt.width = c.w;
+      opt.height = c.h;
+      // A long price and a long count line, as after many buys.
+      boot(std::string("pref Language text ") + language +
+               "\npref price_money_buy_cat_5 float 123456\npref save_count_buy_cat_1 int 1234",
+           opt);
+      Game::opened_cats = 6;
+      play(
+          "press button_menu_addcat_open\nframes 1\npress button_menu_addcat_closed\nframes 1\n"
+          "press button_shop_open\nframes 1\npress button_shop_closed\nframes 1");
+      pf::App& app = runner_->app();
+      pf::Scene& scene = app.scene();
+      Buy_cats& buy = *scene.find("Main_screen_stage")->get<Buy_cats>();
+      EXPECT_EQ(text("Text_money_buy_cat_5"), "123.5K");
+
+      for (const char* form :
+           {"Menu_addcat_childpanel", "Menu_no_money_childform", "panelUpgrade", "Menu_shop_childform"})
+        EXPECT_EQ(scene.find(form)->local_scale, (pf::Vec3{c.scale, c.scale, c.scale})) << form;
+
+      // Every form lies on the screen, every widget in its form, every text in its box.
+      pf::FixedTextMeasure measure;
+      auto check_form = [&](const char* menu, const char* form_name) {
+        pf::Object* root = scene.find(menu);
+        root->set_active(true);
+        ScreenBox f = screen_box(app, *scene.find(form_name));
+        EXPECT_GE(f.left, 0) << form_name;
+        EXPECT_LE(f.right, c.w) << form_name;
+        EXPECT_GE(f.top, 0) << form_name;
+        EXPECT_LE(f.bottom, c.h) << form_name;
+        scene.walk([&](pf::Object& o) {
+          if (!o.is_descendant_of(*scene.find(form_name)) || !o.active_in_hierarchy()) return;
+          ScreenBox b = screen_box(app, o);
+          EXPECT_TRUE(b.left >= f.left - 0.5f && b.right <= f.right + 0.5f && b.top >= f.top - 0.5f &&
+                      b.bottom <= f.bottom + 0.5f)
+              << o.name() << " sticks out of " << form_name;
+          if (auto* t = o.get<pf::Text>()) {
+            pf::Object::Box lb = o.local_box();
+            EXPECT_FALSE(pf::layout_text(t->text, t->font_size, lb.w, lb.h, t->wrap, measure).overflows)
+                << o.name() << ": " << t->text;
+          }
+        });
+        root->set_active(false);
+      };
+      check_form("Menu_addcat", "Menu_addcat_childpanel");
+      check_form("menuUpgrade", "panelUpgrade");
+      check_form("Menu_shop", "Menu_shop_childform");
+      for (Currency cur : {Currency::Coins, Currency::Diamonds}) {
+        buy.no_money.show(cur, text_language(app.prefs()));
+        check_form("Menu_no_money", "Menu_no_money_childform");
+      }
+      // The open buttons sit inside the bottom row, clear of each other.
+      std::vector<ScreenBox> openers;
+      for (const char* name : {"button_menu_addcat_open", "button_open_upgrades_menu", "button_shop_open"})
+        openers.push_back(screen_box(app, *scene.find(name)));
+      for (size_t i = 0; i + 1 < openers.size(); ++i) EXPECT_LT(openers[i].right, openers[i + 1].left);
+      EXPECT_GE(openers.front().left, 0);
     }
   }
 }

@@ -13,11 +13,14 @@
 
 namespace {
 
-// Design sizes of the inner forms at scale 1 (tall phones); squarer screens
-// show them at 0.8, so a 1000-unit form still fits a 1080-unit wide canvas
-// and a 1760-unit one the 1920-unit height.
-constexpr pf::Vec2 kTallForm{1000, 1760};
-constexpr float kRowWidth = 940;
+// Design sizes of the inner forms at scale 1. Tall phones show them at that
+// size on a canvas 887 (the slimmest phones) to 1080 units wide; squarer
+// screens at 0.8, which leaves room on their 1440-unit wide canvas. Every
+// form fits the 1920-unit height either way.
+constexpr pf::Vec2 kTallForm{860, 1760};
+constexpr float kRowWidth = 800;
+// Six of these fit across the slimmest phone's 887 units.
+constexpr float kOpenerSize = 136;
 
 const pf::Color kInk{0.24f, 0.17f, 0.12f, 1};
 const pf::Color kOnButton{1, 1, 1, 1};
@@ -53,21 +56,21 @@ pf::Object& price_button(pf::Scene& s, pf::Object& parent, const std::string& ha
                               pos, size, object_name);
   float icon = size.y * 0.7f;
   no_rays(kit::image(s, b, "", coins ? "coin" : "diamond", {-size.x / 2 + icon / 2 + 18, 0}, {icon, icon}));
-  text_out = &label(s, b, text_name, "", 44, {icon / 2 + 4, 0}, {size.x - icon - 40, size.y - 10}, kOnButton);
+  text_out = &label(s, b, text_name, "", 40, {icon / 2 + 6, 0}, {size.x - icon - 24, size.y - 10}, kOnButton);
   return b;
 }
 
 void build_no_money_dialog(MainScene& ms, Buy_cats& buy, Shop& shop) {
   pf::Scene& s = *ms.scene;
-  kit::Dialog d = kit::dialog(s, *ms.menus, "Menu_no_money", "Menu_no_money_childform", {860, 640});
+  kit::Dialog d = kit::dialog(s, *ms.menus, "Menu_no_money", "Menu_no_money_childform", {820, 640});
   NoMoneyDialog& dialog = buy.no_money;
   dialog.Menu_no_money = d.root;
   buy.Menu_no_money_childform = d.form;
   dialog.Text_Name_Header_nomoney =
-      &label(s, *d.form, "Text_Name_Header_nomoney", "No coins", 64, {0, 215}, {600, 100});
+      &label(s, *d.form, "Text_Name_Header_nomoney", "No coins", 60, {0, 215}, {600, 100});
   dialog.Text_description_menu_nomoney =
       &label(s, *d.form, "Text_description_menu_nomoney", "Not enough coins, go to the in-game store?", 44,
-             {0, 50}, {720, 200});
+             {0, 45}, {700, 200});
   // "YES" leads to the diamond shop.
   pf::Object& yes = kit::button(
       s, *d.form, "button_shop_open", [&shop] { shop.button_shop_open(); }, "button_green", {0, -190},
@@ -95,24 +98,24 @@ void build_buy_menu(MainScene& ms, Buy_cats& buy) {
     pf::Object& open = kit::image(s, row, "Panel_unblocked_buy_cat_" + n, "panel", {0, 0}, {kRowWidth, 280},
                                   {1, 0.96f, 0.88f, 1});
     buy.Panel_unblocked_buy_cat[i] = &open;
-    no_rays(kit::image(s, open, "", sprite, {-345, 0}, {220, 220}));
+    no_rays(kit::image(s, open, "", sprite, {-295, 0}, {190, 190}));
     buy.Text_name_buy_cat[i] =
-        &label(s, open, "Text_name_buy_cat_" + n, "", 48, {-20, 55}, {420, 110}, kInk, pf::HAlign::Left);
-    buy.Text_description_buy_cat[i] = &label(s, open, "Text_description_buy_cat_" + n, "", 36, {-20, -55},
-                                             {420, 70}, kAccent, pf::HAlign::Left);
+        &label(s, open, "Text_name_buy_cat_" + n, "", 44, {-25, 55}, {330, 110}, kInk, pf::HAlign::Left);
+    buy.Text_description_buy_cat[i] = &label(s, open, "Text_description_buy_cat_" + n, "", 34, {-25, -55},
+                                             {330, 70}, kAccent, pf::HAlign::Left);
     price_button(
         s, open, "button_money_buy_cat0" + n, [&buy, k] { buy.button_buy(k, Currency::Coins); }, "",
-        Currency::Coins, {330, 62}, {240, 110}, "Text_money_buy_cat_" + n, buy.Text_money_buy_cat[i]);
+        Currency::Coins, {275, 62}, {230, 105}, "Text_money_buy_cat_" + n, buy.Text_money_buy_cat[i]);
     price_button(
         s, open, "button_diamond_buy_cat0" + n, [&buy, k] { buy.button_buy(k, Currency::Diamonds); }, "",
-        Currency::Diamonds, {330, -62}, {240, 110}, "Text_diamond_buy_cat_" + n, buy.Text_diamond_buy_cat[i]);
+        Currency::Diamonds, {275, -62}, {230, 105}, "Text_diamond_buy_cat_" + n, buy.Text_diamond_buy_cat[i]);
 
     // Locked: the dog's shadow under a lock, until the level above it is discovered.
     pf::Object& locked =
         kit::image(s, row, "Panel_blocked_buy_cat_" + n, "panel", {0, 0}, {kRowWidth, 280}, kLockedTint);
     buy.Panel_blocked_buy_cat[i] = &locked;
-    no_rays(kit::image(s, locked, "", sprite, {-345, 0}, {220, 220}, {0.1f, 0.1f, 0.15f, 0.55f}));
-    no_rays(kit::image(s, locked, "", "lock", {120, 0}, {170, 170}));
+    no_rays(kit::image(s, locked, "", sprite, {-295, 0}, {190, 190}, {0.1f, 0.1f, 0.15f, 0.55f}));
+    no_rays(kit::image(s, locked, "", "lock", {100, 0}, {170, 170}));
   }
 }
 
@@ -120,10 +123,10 @@ void build_buy_menu(MainScene& ms, Buy_cats& buy) {
 void add_error_template(MainScene& ms, Buy_cats& buy) {
   buy.Error_panel = &ms.scene->add_template("Error_panel", [](pf::Object& root) {
     pf::Scene& s = root.scene();
-    root.set_size({720, 216});
+    root.set_size({700, 210});
     root.add<pf::Image>("error").raycast_target = false;
     pf::Text& t =
-        kit::text(s, root, "Text_error_full", "FULL", 96, {0, 0}, {620, 160}, {0.85f, 0.15f, 0.1f, 1});
+        kit::text(s, root, "Text_error_full", "FULL", 96, {0, 0}, {600, 150}, {0.85f, 0.15f, 0.1f, 1});
     t.raycast_target = false;
   });
 }
@@ -145,38 +148,38 @@ void build_upgrades_menu(MainScene& ms, Upgrades& up) {
     const std::string n = digit(k);
     pf::Object& row = kit::image(s, *d.form, "Row_upgrade_" + n, "panel", {0, 535.0f - 370.0f * i},
                                  {kRowWidth, 350}, {1, 0.96f, 0.88f, 1});
-    no_rays(kit::image(s, row, "", icons[i], {-360, 45}, {170, 170}));
+    no_rays(kit::image(s, row, "", icons[i], {-315, 45}, {150, 150}));
     up.Text_name_upgrade[i] =
-        &label(s, row, "Text_name_upgrade_" + n, "", 46, {70, 125}, {660, 70}, kInk, pf::HAlign::Left);
-    up.Text_small_description_upgrade[i] = &label(s, row, "Text_small_description_upgrade_" + n, "", 32,
-                                                  {70, 60}, {660, 60}, kInk, pf::HAlign::Left);
-    up.Text_description_upgrade[i] = &label(s, row, "Text_description_upgrade_" + n, "", 42, {70, -5},
-                                            {660, 60}, kAccent, pf::HAlign::Left);
+        &label(s, row, "Text_name_upgrade_" + n, "", 44, {80, 128}, {560, 64}, kInk, pf::HAlign::Left);
+    up.Text_small_description_upgrade[i] = &label(s, row, "Text_small_description_upgrade_" + n, "", 30,
+                                                  {80, 55}, {560, 80}, kInk, pf::HAlign::Left);
+    up.Text_description_upgrade[i] = &label(s, row, "Text_description_upgrade_" + n, "", 38, {80, -15},
+                                            {560, 56}, kAccent, pf::HAlign::Left);
     up.Button_money_upgrade[i] = &price_button(
         s, row, "button_upgrade_" + n + "_money", [&up, k] { up.button_upgrade(k, Currency::Coins); },
-        "Button_money_upgrade_" + n, Currency::Coins, {-130, -110}, {330, 110}, "Text_money_upgrade_" + n,
+        "Button_money_upgrade_" + n, Currency::Coins, {-120, -112}, {300, 100}, "Text_money_upgrade_" + n,
         up.Text_money_upgrade[i]);
     up.Button_diamond_upgrade[i] = &price_button(
         s, row, "button_upgrade_" + n + "_diamond", [&up, k] { up.button_upgrade(k, Currency::Diamonds); },
-        "Button_diamond_upgrade_" + n, Currency::Diamonds, {250, -110}, {330, 110},
+        "Button_diamond_upgrade_" + n, Currency::Diamonds, {230, -112}, {300, 100},
         "Text_diamond_upgrade_" + n, up.Text_diamond_upgrade[i]);
   }
 }
 
 void build_shop_menu(MainScene& ms, Shop& shop, reclam_controller& ads) {
   pf::Scene& s = *ms.scene;
-  kit::Dialog d = kit::dialog(s, *ms.menus, "Menu_shop", "Menu_shop_childform", {900, 960});
+  kit::Dialog d = kit::dialog(s, *ms.menus, "Menu_shop", "Menu_shop_childform", {820, 960});
   shop.Menu_shop = d.root;
   shop.Menu_shop_childform = d.form;
   shop.Text_Name_Header_shop = &label(s, *d.form, "Text_Name_Header_shop", "Shop", 76, {0, 380}, {600, 110});
   close_button(s, *d.form, "button_shop_closed", [&shop] { shop.button_shop_closed(); });
 
   pf::Object& offer =
-      kit::image(s, *d.form, "Panel_free_diamond", "panel", {0, -20}, {760, 640}, {1, 0.96f, 0.88f, 1});
+      kit::image(s, *d.form, "Panel_free_diamond", "panel", {0, -20}, {740, 640}, {1, 0.96f, 0.88f, 1});
   no_rays(kit::image(s, offer, "", "diamond", {0, 170}, {230, 230}));
   label(s, offer, "", "+1", 56, {150, 110}, {140, 80}, kAccent);
   shop.Text_name_free_diamond =
-      &label(s, offer, "Text_name_free_diamond", "Free diamond", 52, {0, -5}, {700, 80});
+      &label(s, offer, "Text_name_free_diamond", "Free diamond", 52, {0, -5}, {680, 80});
   pf::Object& watch = kit::button(
       s, offer, "button_free_diamond", [&shop] { shop.button_free_diamond(); }, "button_green", {0, -185},
       {560, 150}, "Button_free_diamond");
@@ -196,12 +199,15 @@ void build_open_buttons(MainScene& ms, Buy_cats& buy, Upgrades& up, Shop& shop) 
       {"button_open_upgrades_menu", "icon_upgrade", [&up] { up.button_open_upgrades_menu(); }},
       {"button_shop_open", "icon_shop", [&shop] { shop.button_shop_open(); }},
   };
-  float x = -330;
-  for (Opener& o : openers) {
-    pf::Object& b =
-        kit::button(s, *ms.bottom_bar, o.handler, std::move(o.action), "button_round", {x, 0}, {190, 190});
-    no_rays(kit::image(s, b, "", o.icon, {0, 6}, {120, 120}));
-    x += 220;
+  // The bottom row has six slots across its width; the economy takes the
+  // three on the left, the collection, help and settings the others.
+  for (int slot = 0; slot < 3; ++slot) {
+    Opener& o = openers[slot];
+    pf::Object& b = kit::button(s, *ms.bottom_bar, o.handler, std::move(o.action), "button_round", {},
+                                {kOpenerSize, kOpenerSize});
+    kit::anchor(b, {(static_cast<float>(slot) + 0.5f) / 6, 0.5f});
+    b.set_anchored_position({0, 0});
+    no_rays(kit::image(s, b, "", o.icon, {0, 4}, {kOpenerSize * 0.64f, kOpenerSize * 0.64f}));
   }
 }
 

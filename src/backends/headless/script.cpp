@@ -12,6 +12,7 @@ std::string trim(const std::string& s) {
 }
 
 // Splits on blanks; a double-quoted run is one word (a '#' inside it is text).
+// A '#' starts a comment only where a word would start, so "tag:cat01#1" is a selector.
 std::vector<std::string> split_words(const std::string& line, size_t& comment_at) {
   std::vector<std::string> words;
   comment_at = std::string::npos;
@@ -19,7 +20,7 @@ std::vector<std::string> split_words(const std::string& line, size_t& comment_at
   bool quoted = false, in_word = false;
   for (size_t i = 0; i < line.size(); ++i) {
     char c = line[i];
-    if (!quoted && c == '#') {
+    if (!quoted && !in_word && c == '#') {
       comment_at = i;
       break;
     }

@@ -1,9 +1,11 @@
 // pawfuse: plays the game in a window, or headless from a script.
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "backends/headless/bot.h"
 #include "backends/headless/runner.h"
 #include "backends/sdl/window.h"
 #include "content/scenes.h"
@@ -14,7 +16,7 @@ void usage() {
   std::cerr << "usage: pawfuse [--headless] [--script FILE|-] [--scene N] [--seed N] [--frame-time S]\n"
                "               [--screen WxH] [--system-language NAME] [--prefs FILE]\n"
                "               [--ads ready|unready|unsupported] [--ad-result finished|skipped|failed]\n"
-               "               [--ads-game-id ID] [--privacy-url URL] [--verbose]\n";
+               "               [--ads-game-id ID] [--privacy-url URL] [--verbose] [--bot SEED]\n";
 }
 
 }  // namespace
@@ -32,11 +34,14 @@ int main(int argc, char** argv) {
   }
   bool headless = false;
   std::string script;
+  std::unique_ptr<Bot> bot;  // a random player between the script's frames
   for (size_t i = 0; i < rest.size(); ++i) {
     if (rest[i] == "--headless") {
       headless = true;
     } else if (rest[i] == "--script" && i + 1 < rest.size()) {
       script = rest[++i];
+    } else if (rest[i] == "--bot" && i + 1 < rest.size()) {
+      bot = std::make_unique<Bot>(std::strtoull(rest[++i].c_str(), nullptr, 10));
     } else if (rest[i] == "--help" || rest[i] == "-h") {
       usage();
       return 0;
@@ -47,12 +52,16 @@ int main(int argc, char** argv) {
     }
   }
   Runner::scene_installer() = install_game_scenes;
+  if (!headless && bot) {
+    std::cerr << "pawfuse: --bot plays headless only\n";
+    return 2;
+  }
   if (!headless) return run_window(opt, script);
   if (script.empty()) {
     std::cerr << "pawfuse: --headless needs --script FILE (or - for standard input)\n";
     return 2;
   }
-  Runner runner(opt);
+  Runner runner(opt, bot.get());
   if (script == "-") return runner.run(std::cin, std::cout, std::cerr);
   std::ifstream in(script);
   if (!in) {

@@ -118,19 +118,27 @@ Runner::Runner(RunnerOptions options, Presenter* presenter, RunnerServices servi
 Runner::~Runner() { shutdown(); }
 
 void Runner::boot(int scene) {
-  std::vector<std::string> store_log;
+  // The store keeps its log for its whole life: what it says while loading
+  // waits here for the application, later lines (a failed save, a value the
+  // file cannot hold) go straight to the application's log.
+  auto store_log = std::make_shared<std::vector<std::string>>();
   if (opt_.prefs_file.empty()) {
     if (!prefs_) prefs_ = std::make_unique<pf::MemoryPrefStore>();
   } else {
     // A new process reads the store file afresh.
-    prefs_ = std::make_unique<pf::FilePrefStore>(opt_.prefs_file,
-                                                 [&](const std::string& line) { store_log.push_back(line); });
+    prefs_ = std::make_unique<pf::FilePrefStore>(opt_.prefs_file, [this, store_log](const std::string& line) {
+      if (app_)
+        app_->log(line);
+      else
+        store_log->push_back(line);
+    });
   }
   pf::Services s{prefs_.get(), services_.system ? services_.system : &system_, &ads_,
                  services_.audio ? services_.audio : audio_.get(), services_.text ? services_.text : &measure_};
   app_ = std::make_unique<pf::App>(s, opt_.seed);
   app_->settings() = opt_.settings;
-  for (auto& line : store_log) app_->log(line);
+  for (auto& line : *store_log) app_->log(line);
+  store_log->clear();
   if (scene_installer()) scene_installer()(*app_);
   if (!app_->has_scene(scene)) app_->register_scene(scene, [](pf::Scene&) {});
   app_->start(scene);

@@ -256,9 +256,13 @@ std::string Runner::queue_tap(const std::string& sel, bool must_be_button) {
   }
   if (must_be_button) {
     if (!target || !target->get<pf::Button>()) return sel + " is not a button";
-    pf::Object* hit = pf::PointerInput::receiver_for(pf::PointerInput::raycast(app_->scene(), app_->camera(), p));
+    pf::Object* ray = pf::PointerInput::raycast(app_->scene(), app_->camera(), p);
+    pf::Object* hit = pf::PointerInput::receiver_for(ray);
     if (hit != target) {
-      std::string by = hit ? (hit->name().empty() ? "an unnamed object" : hit->name()) : "nothing";
+      // A panel that swallows touches has no receiver of its own: name the panel.
+      pf::Object* blocker = hit ? hit : ray;
+      std::string by =
+          blocker ? (blocker->name().empty() ? "an unnamed object" : blocker->name()) : "nothing";
       return sel + " cannot be reached by the pointer (the ray finds " + by + ")";
     }
   }

@@ -1,0 +1,474 @@
+// The headless runner: the command line a bug report or a balancing run
+// uses, the script verbs, what `dump` shows and how `expect` judges it.
+// Exit statuses come from the real game binary; the rest plays a small test
+// scene in-process.
+#include "backends/headless/runner.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "economy/reclam_controller.h"
+#include "economy/upgrades.h"
+#include "main_screen/game.h"
+#include "persistence/save_load.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+#include "scenes/loading.h"
+#include "scenes/music_controller.h"
+#include "state/class_wide.h"
+
+#ifndef PAWFUSE_BINARY
+#define PAWFUSE_BINARY "pawfuse"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own for each test, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "pawfuse_runner_XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) path_ = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string read_all(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Runs the game binary headless with the script on its standard input.
+Outcome run_binary(const std::string& options, const std::string& script) {
+  TempDir dir;
+  Outcome o;
+  const fs::path script_file = dir.path() / "script.pfs", err_file = dir.path() / "stderr.txt";
+  std::ofstream(script_file) << script;
+  std::string cmd = std::string("'") + PAWFUSE_BINARY + "' --headless " + options + " --script - < '" +
+                    script_file.string() + "' 2> '" + err_file.string() + "'";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return o;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) o.out.append(buf, n);
+  int st = ::pclose(p);
+  o.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  o.err = read_all(err_file);
+  return o;
+}
+
+// ---------------------------------------------------------------------------
+// A small scene with the buttons a script meets: reachable, hidden, covered
+// by a panel that blocks rays, behind a panel that lets rays through.
+
+constexpr int kTestScene = 7;
+
+class PressCounter : public pf::Component {
+ public:
+  pf::Text* presses = nullptr;  // "Presses: N"
+  pf::Text* last = nullptr;     // the button pressed last
+  pf::Text* frames = nullptr;   // the frame of every press
+  int count = 0;
+  void pressed(const std::string& who) {
+    ++count;
+    presses->text = "Presses: " + std::to_string(count);
+    last->text = who;
+    frames->text += (frames->text.empty() ? "" : " ") + std::to_string(app().frame_count());
+  }
+};
+
+pf::Object& image(pf::Scene& s, pf::Object& parent, const std::string& name, pf::Vec2 at, pf::Vec2 size) {
+  pf::Object& o = s.create(name, &parent);
+  o.set_anchored_position(at);
+  o.set_size(size);
+  o.add<pf::Image>();
+  return o;
+}
+
+pf::Text& text(pf::Scene& s, pf::Object& parent, const std::string& name) {
+  pf::Object& o = s.create(name, &parent);
+  o.set_size({400, 80});
+  return o.add<pf::Text>("", 40);
+}
+
+void build_test_scene(pf::Scene& s) {
+  pf::Object& canvas = s.create("Canvas");
+  canvas.add<pf::Canvas>().fit();
+  auto& counter = s.create("Counter").add<PressCounter>();
+  counter.presses = &text(s, canvas, "Text_presses");
+  counter.presses->text = "Presses: 0";
+  counter.last = &text(s, canvas, "Text_last");
+  counter.frames = &text(s, canvas, "Text_frames");
+
+  auto button = [&](pf::Object& parent, const std::string& name, const std::string& handler, pf::Vec2 at) {
+    pf::Object& b = image(s, parent, name, at, {300, 150});
+    b.add<pf::Button>(handler, [&counter, name] { counter.pressed(name); });
+    return &b;
+  };
+  button(canvas, "button_plain", "button_plain", {-300, 600});
+  button(canvas, "Button_big", "button_count", {300, 600});
+  button(canvas, "Hidden_button", "button_hidden", {-300, 300})->set_active(false);
+  button(canvas, "Covered_button", "button_covered", {300, 300});
+  image(s, canvas, "Panel_block", {300, 300}, {400, 250});
+  button(canvas, "Glass_button", "button_glass", {-300, 0});
+  pf::Object& glass = s.create("Glass", &canvas);
+  glass.add<pf::CanvasGroup>().blocks_raycasts = false;
+  image(s, glass, "Panel_glass", {-300, 0}, {400, 250});
+  // Two buttons bound to one handler; the one later in drawing order is covered.
+  button(canvas, "Twin_open", "button_twin", {300, -300});
+  button(canvas, "Twin_closed", "button_twin", {300, 0});
+  image(s, canvas, "Panel_twin", {300, 0}, {400, 250});
+  image(s, canvas, "Dog", {-300, -300}, {200, 200}).tag = "cat01";
+}
+
+// Plays scripts in-process on the test scene (and the game's scenes).
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = Runner::scene_installer();
+    Runner::scene_installer() = [](pf::App& app) { app.register_scene(kTestScene, build_test_scene); };
+  }
+  void TearDown() override {
+    Runner::scene_installer() = saved_;
+    reset_class_wide_state();
+  }
+  static RunnerOptions options() {
+    RunnerOptions o;
+    o.scene = kTestScene;
+    return o;
+  }
+  static Outcome play(Runner& r, const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    Outcome o;
+    o.status = r.run(in, out, err);
+    o.out = out.str();
+    o.err = err.str();
+    return o;
+  }
+  static Outcome play(const std::string& script) {
+    Runner r(options());
+    return play(r, script);
+  }
+
+ private:
+  std::function<void(pf::App&)> saved_;
+};
+
+struct ScriptCase {
+  const char* name;
+  std::string script;
+  int status;
+  std::string message;  // part of the error output; "" when it passes
+};
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
+
+class RunnerScriptTest : public RunnerTest, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(RunnerScriptTest, PlaysTheScriptAndStopsAtTheFirstError) {
+  const ScriptCase& c = GetParam();
+  Outcome o = play(c.script);
+  EXPECT_EQ(o.status, c.status) << o.err;
+  if (c.message.empty())
+    EXPECT_EQ(o.err, "");
+  else
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Press, RunnerScriptTest,
+    ::testing::Values(
+        ScriptCase{"ByObjectName",
+                   "press button_plain\nframes 1\nexpect texts.Text_presses == \"Presses: 1\"\n"
+                   "expect texts.Text_last == \"button_plain\"\n",
+                   0, ""},
+        ScriptCase{"ByHandlerName",
+                   "press button_count\nframes 1\nexpect texts.Text_last == \"Button_big\"\n", 0, ""},
+        ScriptCase{"OnlyWithTheNextFrame",
+                   "press button_plain\nexpect texts.Text_presses == \"Presses: 0\"\nframes 1\n"
+                   "expect texts.Text_presses == \"Presses: 1\"\n",
+                   0, ""},
+        ScriptCase{"TwoTapsBeforeAFrameLandInThatFrame",
+                   "frames 3\ntap button_plain\ntap button_plain\nframes 1\n"
+                   "expect texts.Text_presses == \"Presses: 2\"\nexpect texts.Text_frames == \"4 4\"\n",
+                   0, ""},
+        ScriptCase{"ThroughAPanelThatLetsRaysThrough",
+                   "press Glass_button\nframes 1\nexpect texts.Text_last == \"Glass_button\"\n", 0, ""},
+        ScriptCase{"TheReachableOneOfTwoBoundButtons",
+                   "press button_twin\nframes 1\nexpect texts.Text_last == \"Twin_open\"\n", 0, ""},
+        ScriptCase{"AHiddenButtonFails", "frames 1\npress Hidden_button\n", 1,
+                   "script line 2: press Hidden_button"},
+        ScriptCase{"AHiddenButtonByHandlerFails", "press button_hidden\n", 1, "script line 1"},
+        ScriptCase{"ACoveredButtonFails", "press Covered_button\n", 1, "the ray finds Panel_block"},
+        ScriptCase{"ACoveredButtonByHandlerFails", "press button_covered\n", 1,
+                   "no button bound to button_covered can be reached"},
+        ScriptCase{"SomethingThatIsNoButtonFails", "press Dog\n", 1, "Dog is not a button"},
+        ScriptCase{"ATapGoesWhereThePointerGoes",
+                   "tap Covered_button\nframes 1\nexpect texts.Text_presses == \"Presses: 0\"\n", 0, ""},
+        ScriptCase{"AFailedPressDeliversNothing", "press Covered_button\n", 1,
+                   "Covered_button cannot be reached"}),
+    [](const auto& info) { return info.param.name; });
+
+// `expect` after ten frames of the test scene; every failing line is line 2.
+INSTANTIATE_TEST_SUITE_P(
+    Expect, RunnerScriptTest,
+    ::testing::Values(
+        ScriptCase{"FrameEquals", "frames 10\nexpect frame == 10\n", 0, ""},
+        ScriptCase{"FrameDiffers", "frames 10\nexpect frame != 10\n", 1,
+                   "script line 2: expect frame != 10: expected frame != 10, found 10"},
+        ScriptCase{"Greater", "frames 10\nexpect frame > 9\n", 0, ""},
+        ScriptCase{"NotLess", "frames 10\nexpect frame < 10\n", 1, "script line 2"},
+        ScriptCase{"AtMost", "frames 10\nexpect frame <= 10\n", 0, ""},
+        ScriptCase{"AtLeast", "frames 10\nexpect frame >= 11\n", 1, "found 10"},
+        ScriptCase{"TimeAs32BitFloat", "frames 10\nexpect time == 0.16666667\n", 0, ""},
+        ScriptCase{"TheScene", "frames 10\nexpect scene == 7\n", 0, ""},
+        ScriptCase{"AText", "frames 10\nexpect texts.Text_presses == \"Presses: 0\"\n", 0, ""},
+        ScriptCase{"ATextDiffers", "frames 10\nexpect texts.Text_presses != \"Presses: 0\"\n", 1,
+                   "script line 2"},
+        ScriptCase{"Activity", "frames 10\nexpect active.Hidden_button == false\n", 0, ""},
+        ScriptCase{"AnAbsentKeyIsNull", "frames 10\nexpect prefs.Era == null\n", 0, ""},
+        ScriptCase{"NullIsNoNumber", "frames 10\nexpect prefs.Era == 0\n", 1, "found null"},
+        ScriptCase{"AClassWideValue", "frames 10\nexpect game.money == 0\n", 0, ""},
+        ScriptCase{"TheVolume", "frames 10\nexpect volume == 1\n", 0, ""},
+        ScriptCase{"NoMusic", "frames 10\nexpect music == null\n", 0, ""},
+        ScriptCase{"ALengthOfAList", "frames 10\nexpect sounds.length == 0\n", 0, ""},
+        ScriptCase{"OrderNeedsNumbers", "frames 10\nexpect frame < \"ten\"\n", 1,
+                   "both sides must be numbers"},
+        ScriptCase{"AnUnknownComparison", "frames 10\nexpect frame ~ 10\n", 1, "unknown comparison"},
+        ScriptCase{"AnUnreadableValue", "frames 10\nexpect frame == ten\n", 1, "cannot read the value ten"},
+        ScriptCase{"TheFirstErrorStopsTheScript", "frames 10\nexpect frame == 1\nexpect frame == 2\n", 1,
+                   "script line 2"}),
+    [](const auto& info) { return info.param.name; });
+
+// `pref` writes straight into the store; `expect` reads numbers as 32-bit floats.
+INSTANTIATE_TEST_SUITE_P(
+    Pref, RunnerScriptTest,
+    ::testing::Values(
+        ScriptCase{"AnInt", "pref Era int 1\nexpect prefs.Era == 1\n", 0, ""},
+        ScriptCase{"AnIntReadAsAFloat", "pref Era int 1\nexpect prefs.Era == 1.00000001\n", 0, ""},
+        ScriptCase{"AnIntIsNoText", "pref Era int 2\nexpect prefs.Era == \"2\"\n", 1, "found 2"},
+        ScriptCase{
+            "AFloatAsTheGameStoresIt",
+            "pref price_money_buy_cat_1 float 864.00006\nexpect prefs.price_money_buy_cat_1 == 864.00006\n",
+            0, ""},
+        ScriptCase{
+            "AFloatOneStepAway",
+            "pref price_money_buy_cat_1 float 864.00006\nexpect prefs.price_money_buy_cat_1 == 864.0001\n", 1,
+            "found 864.00006"},
+        ScriptCase{"AFloatIsNotItsRoundNumber", "pref p float 864.00006\nexpect prefs.p == 864\n", 1,
+                   "line 2"},
+        ScriptCase{"AFloatAboveItsRoundNumber", "pref p float 864.00006\nexpect prefs.p > 864\n", 0, ""},
+        ScriptCase{"AFloatNotAboveItself", "pref p float 864.00006\nexpect prefs.p > 864.00006\n", 1,
+                   "line 2"},
+        ScriptCase{"AQuotedText", "pref name text \"Dog Walker\"\nexpect prefs.name == \"Dog Walker\"\n", 0,
+                   ""},
+        ScriptCase{"TheRestOfTheLineIsTheText",
+                   "pref note text Hello there\nexpect prefs.note == \"Hello there\"\n", 0, ""},
+        ScriptCase{"Deleted", "pref Era int 2\npref-delete Era\nexpect prefs.Era == null\n", 0, ""},
+        ScriptCase{"TooBigForAnInt", "pref Era int 99999999999\n", 1, "32-bit whole number"},
+        ScriptCase{"AnUnknownType", "pref Era blob 3\n", 1, "int, float or text"}),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, RunnerScriptTest,
+    ::testing::Values(ScriptCase{"AnUnknownCommand", "frames 1\n\n# a comment\nhop Dog\n", 1,
+                                 "script line 4: hop Dog: unknown command hop"},
+                      ScriptCase{"AnUnknownName", "tap Nobody\n", 1, "no object named Nobody"},
+                      ScriptCase{"AnUnknownTag", "tap tag:cat07\n", 1, "no active object with tag cat07"},
+                      ScriptCase{"ATagIndexTooFar", "tap tag:cat01#1\n", 1, "at index 1"},
+                      ScriptCase{"AKnownTag", "tap tag:cat01#0\nframes 1\n", 0, ""},
+                      ScriptCase{"AnUnreadablePoint", "drag Dog @x,y\n", 1, "@X,Y"},
+                      ScriptCase{"AMissingCount", "frames\n", 1, "frames takes a number"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(RunnerTest, ExpectReadsAFloatTheGameStoredAsThe32BitValue) {
+  Runner r(options());
+  r.app().prefs().set_float("price_money_buy_cat_1", 864.00006f);
+  Outcome o =
+      play(r, "expect prefs.price_money_buy_cat_1 == 864.00006\nexpect prefs.price_money_buy_cat_1 != 864\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+}
+
+// ---------------------------------------------------------------------------
+// restart
+
+struct StoreCase {
+  const char* name;
+  bool in_a_file;
+};
+void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
+
+class RestartTest : public RunnerTest, public ::testing::WithParamInterface<StoreCase> {};
+
+TEST_P(RestartTest, ZeroesClassWideFieldsAndKeepsTheStore) {
+  TempDir dir;
+  RunnerOptions opt = options();
+  if (GetParam().in_a_file) opt.prefs_file = (dir.path() / "player" / "prefs.json").string();
+  Runner r(opt);
+  Game::money = 500;
+  Game::diamond = 3;
+  Game::Era = 2;
+  Game::opened_cats = 6;
+  Game::ratio_phone = Game::open_new_cat = Game::max_cats_onscene = true;
+  Game::pause_start_game = Game::spawn_first_cat = true;
+  Upgrades::upgrade_time_spawn_lvl = Upgrades::upgrade_lvl_new_creatures = Upgrades::upgrade_lucky_lvl = 4;
+  Save_load::save_data_bool = reclam_controller::reclam_video_on = true;
+  music_controller::intro_music_play = music_controller::gameplay_music_play = loading::ratio_phone = true;
+
+  Outcome o = play(r,
+                   "frames 5\n"
+                   "expect game.money == 500\n"
+                   "pref Era int 2\n"
+                   "pref name text \"Rex\"\n"
+                   "set-ads unready\n"
+                   "restart\n"
+                   "expect frame == 0\n"
+                   "expect time == 0\n"
+                   "expect scene == 0\n"
+                   "expect game.money == 0\n"
+                   "expect game.diamond == 0\n"
+                   "expect game.Era == 0\n"
+                   "expect game.opened_cats == 0\n"
+                   "expect game.open_new_cat == false\n"
+                   "expect upgrades.upgrade_lucky_lvl == 0\n"
+                   "expect prefs.Era == 2\n"
+                   "expect prefs.name == \"Rex\"\n"
+                   "frames 3\n"
+                   "expect frame == 3\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_FALSE(Game::ratio_phone || Game::max_cats_onscene || Game::pause_start_game ||
+               Game::spawn_first_cat);
+  EXPECT_EQ(Upgrades::upgrade_time_spawn_lvl + Upgrades::upgrade_lvl_new_creatures, 0);
+  EXPECT_FALSE(Save_load::save_data_bool || reclam_controller::reclam_video_on);
+  EXPECT_FALSE(music_controller::intro_music_play || music_controller::gameplay_music_play ||
+               loading::ratio_phone);
+  EXPECT_EQ(r.ads().availability, pf::AdAvailability::Unready) << "runner settings survive a restart";
+
+  if (GetParam().in_a_file) {
+    EXPECT_TRUE(fs::exists(opt.prefs_file));
+    // A new process on the same file finds the player's values.
+    Runner again(opt);
+    Outcome o2 = play(again, "expect prefs.Era == 2\nexpect prefs.name == \"Rex\"\n");
+    EXPECT_EQ(o2.status, 0) << o2.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runner, RestartTest,
+                         ::testing::Values(StoreCase{"InMemory", false}, StoreCase{"InAFile", true}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(RunnerTest, WhatTheStoreFileReportsAfterStartReachesTheLog) {
+  TempDir dir;
+  RunnerOptions opt = options();
+  opt.prefs_file = (dir.path() / "prefs.json").string();
+  Runner r(opt);
+  // JSON cannot hold NaN, so the store says it skipped the value when it saves.
+  Outcome o = play(r,
+                   "pref price_money_buy_cat_1 float nan\n"
+                   "frames 1\n"
+                   "expect log contains \"not saving float value\"\n"
+                   "dump\n"
+                   "restart\n"
+                   "pref Era float inf\n"
+                   "expect log contains \"not saving float value\"\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+}
+
+// ---------------------------------------------------------------------------
+// The game binary
+
+TEST(RunnerBinaryTest, DumpPrintsOneLineOfJsonWithWhatThePlayerSees) {
+  Outcome o = run_binary("--scene 100 --seed 3", "frames 10\ndump\n");
+  ASSERT_EQ(o.status, 0) << o.err;
+  ASSERT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << o.out;
+  nlohmann::json j = nlohmann::json::parse(o.out, nullptr, false);
+  ASSERT_FALSE(j.is_discarded()) << o.out;
+
+  EXPECT_EQ(j["scene"], 100);
+  EXPECT_EQ(j["frame"], 10);
+  EXPECT_NEAR(j["time"].get<double>(), 10.0 / 60.0, 1e-6);
+  for (const char* k : {"money", "diamond", "Era", "opened_cats", "open_new_cat", "max_cats_onscene",
+                        "pause_start_game", "spawn_first_cat", "ratio_phone"})
+    EXPECT_TRUE(j["game"].contains(k)) << "game." << k;
+  for (const char* k :
+       {"upgrade_time_spawn_lvl", "upgrade_lvl_new_creatures", "upgrade_money_lvl", "upgrade_lucky_lvl"})
+    EXPECT_TRUE(j["upgrades"].contains(k)) << "upgrades." << k;
+  for (int k = 1; k <= 15; ++k) {
+    char tag[8];
+    std::snprintf(tag, sizeof tag, "cat%02d", k);
+    EXPECT_EQ(j["field"][tag], 0) << tag;
+  }
+  EXPECT_EQ(j["field"]["egg_tag"], 0);
+  EXPECT_EQ(j["field"]["children"], 0);
+  EXPECT_EQ(j["active"]["Dog_1"], true);
+  EXPECT_EQ(j["active"]["button_demo_press"], true);
+  EXPECT_EQ(j["texts"]["Text_clock"], "Seconds: 0");
+  EXPECT_EQ(j["texts"]["Text_demo_button"], "Press me / Нажми");
+  EXPECT_TRUE(j["prefs"].is_object());
+  EXPECT_EQ(j["volume"], 1.0);
+  EXPECT_TRUE(j["music"].is_null());
+  EXPECT_TRUE(j["sounds"].is_array());
+  EXPECT_TRUE(j["log"].is_array());
+}
+
+struct ExitCase {
+  const char* name;
+  std::string script;
+  int status;
+  std::string message;
+};
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+class RunnerExitTest : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(RunnerExitTest, ExitStatusAndTheLineNamed) {
+  const ExitCase& c = GetParam();
+  Outcome o = run_binary("--scene 100", c.script);
+  EXPECT_EQ(o.status, c.status) << o.err;
+  if (c.message.empty())
+    EXPECT_EQ(o.err, "");
+  else
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Binary, RunnerExitTest,
+    ::testing::Values(
+        ExitCase{"AllHold", "frames 2\nexpect frame == 2\npress button_demo_press\nframes 1\n", 0, ""},
+        ExitCase{"AFailedExpect", "frames 2\n# the clock has not ticked yet\nexpect frame == 3\nframes 1\n",
+                 1, "script line 3: expect frame == 3: expected frame == 3, found 2"},
+        ExitCase{"AnUnknownCommand", "frames 1\nfly Dog_1\n", 1,
+                 "script line 2: fly Dog_1: unknown command fly"},
+        ExitCase{"AnUnknownSelector", "tap Dog_9\n", 1, "script line 1: tap Dog_9: no object named Dog_9"},
+        ExitCase{"AnUnknownDragTarget", "frames 1\ndrag Dog_1 Basket\n", 1, "script line 2"},
+        ExitCase{"PressOfSomethingElse", "press Text_demo\n", 1, "Text_demo is not a button"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace

@@ -100,7 +100,7 @@ FramePacer::FramePacer(uint64_t ticks_per_second, double frames_per_second)
       period_(static_cast<uint64_t>(static_cast<double>(ticks_per_second) / frames_per_second)) {}
 
 uint32_t FramePacer::sleep_ms(uint64_t now) {
-  if (next_ == 0) next_ = now;
+  if (!started_) next_ = now, started_ = true;
   next_ += period_;
   if (now >= next_) {
     if (now - next_ > period_) next_ = now;

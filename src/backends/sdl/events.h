@@ -51,6 +51,7 @@ class FramePacer {
   uint64_t per_second_;
   uint64_t period_;
   uint64_t next_ = 0;
+  bool started_ = false;
 };
 
 // Seconds between two frames, capped so that a stall does not make the game

@@ -1,0 +1,638 @@
+// The window backend: what the player sees and does in a real SDL window,
+// run with SDL's offscreen video driver (and under Xvfb when it is there)
+// and the software renderer, whose pixels are the same on every machine.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/headless/runner.h"
+#include "backends/sdl/events.h"
+#include "backends/sdl/painter.h"
+#include "backends/sdl/play.h"
+#include "backends/sdl/sdl_audio.h"
+#include "backends/sdl/sdl_system.h"
+#include "backends/sdl/sdl_text.h"
+#include "content/demo_scene.h"
+#include "content/scenes.h"
+#include "platform/file_prefs.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+#ifndef PAWFUSE_BINARY
+#define PAWFUSE_BINARY "pawfuse"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef PAWFUSE_SCRIPT_DIR
+const std::string kSdlScripts = std::string(PAWFUSE_SCRIPT_DIR) + "/../scripts_sdl";
+#else
+const std::string kSdlScripts = "tests/scripts_sdl";
+#endif
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+// A picture's pixels, read back as 32-bit ARGB.
+class Picture {
+ public:
+  explicit Picture(SDL_Surface* s) {
+    if (!s) return;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    if (!argb) return;
+    w = argb->w, h = argb->h;
+    px.resize(static_cast<size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+      std::memcpy(&px[static_cast<size_t>(y * w)], static_cast<uint8_t*>(argb->pixels) + y * argb->pitch,
+                  static_cast<size_t>(w) * 4);
+    SDL_FreeSurface(argb);
+  }
+  static Picture load(const std::string& file) { return Picture(IMG_Load(file.c_str())); }
+
+  Rgb at(int x, int y) const {
+    uint32_t p = px.at(static_cast<size_t>(y * w + x));
+    return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
+  }
+  // Pixels in a box for which `pred` holds.
+  template <class F>
+  int count(int x0, int y0, int x1, int y1, F pred) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += pred(at(x, y)) ? 1 : 0;
+    return n;
+  }
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+};
+
+bool near(Rgb a, Rgb b, int tolerance = 6) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+bool whiteish(Rgb c) { return c.r > 225 && c.g > 225 && c.b > 225; }
+
+// The demo's lawn: Color{0.55, 0.78, 0.45}.
+const Rgb kLawn{140, 199, 115};
+
+fs::path fresh_dir(const std::string& name) {
+  fs::path d = fs::temp_directory_path() / ("pawfuse-sdl-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+std::string read_text(const fs::path& p) {
+  std::ifstream in(p);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// SDL with the offscreen video driver and the silent sound driver.
+class SdlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    ASSERT_EQ(TTF_Init(), 0);
+    IMG_Init(IMG_INIT_PNG);
+  }
+  void TearDown() override {
+    Runner::scene_installer() = nullptr;
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+};
+
+// ---------------------------------------------------------------------------
+// The system language.
+
+TEST(SdlLanguage, PicksTheFirstPreferredLanguageItKnowsElseEnglish) {
+  struct Case {
+    std::vector<std::string> preferred;
+    std::string expected;
+  } cases[] = {
+      {{"ru"}, "Russian"},       {{"uk_UA"}, "Ukrainian"},  {{"be-BY"}, "Belarusian"},
+      {{"en_GB"}, "English"},    {{"pt-BR"}, "Portuguese"}, {{"ru_RU.UTF-8"}, "Russian"},
+      {{"eo", "ru"}, "Russian"}, {{"de", "ru"}, "German"},  {{}, "English"},
+      {{"C"}, "English"},        {{"xx", "zz"}, "English"}, {{"UK"}, "Ukrainian"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (auto& p : c.preferred) joined += p + " ";
+    EXPECT_EQ(sdl::pick_language(c.preferred), c.expected) << "preferred: " << joined;
+  }
+}
+
+TEST(SdlLanguage, AsksTheSystemUnlessGivenOne) {
+  // SDL reads the POSIX locale variables on Linux.
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+  unsetenv("LANGUAGE");
+  setenv("LANG", "ru_RU.UTF-8", 1);
+  EXPECT_EQ(sdl::SdlSystem().system_language(), "Russian");
+  setenv("LANG", "C", 1);
+  EXPECT_EQ(sdl::SdlSystem().system_language(), "English");
+  setenv("LANG", "uk_UA.UTF-8", 1);
+  EXPECT_EQ(sdl::SdlSystem("Belarusian").system_language(), "Belarusian");
+}
+
+// ---------------------------------------------------------------------------
+// Drawing a draw list, on a software renderer over a plain surface.
+
+class PainterTest : public SdlTest {
+ protected:
+  void SetUp() override {
+    SdlTest::SetUp();
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = SDL_CreateSoftwareRenderer(target_);
+    ASSERT_NE(renderer_, nullptr) << SDL_GetError();
+    std::string assets = sdl::asset_dir();
+    fonts_ = std::make_unique<sdl::TtfFonts>(sdl::find_font(assets, "Manrope-Bold.ttf"),
+                                             sdl::find_font(assets, "Manrope-Regular.ttf"));
+    ASSERT_TRUE(fonts_->ok());
+    painter_ = std::make_unique<sdl::Painter>(renderer_, *fonts_, assets + "/sprites",
+                                              [this](const std::string& l) { log_.push_back(l); });
+  }
+  void TearDown() override {
+    painter_.reset();
+    fonts_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (target_) SDL_FreeSurface(target_);
+    SdlTest::TearDown();
+  }
+  Picture paint(const std::vector<pf::DrawCommand>& list, sdl::AdvertView ad = {}) {
+    painter_->paint(list, ad);
+    return Picture(painter_->read_pixels());
+  }
+  static pf::DrawCommand rect(pf::Vec2 c, pf::Vec2 size, pf::Color col, float rotation = 0) {
+    pf::DrawCommand d;
+    d.kind = pf::DrawCommand::Rect;
+    d.center = c, d.size = size, d.color = col, d.rotation = rotation;
+    return d;
+  }
+  static pf::DrawCommand sprite(const std::string& name, pf::Vec2 c, pf::Vec2 size) {
+    pf::DrawCommand d;
+    d.kind = pf::DrawCommand::Sprite;
+    d.sprite = name, d.center = c, d.size = size;
+    return d;
+  }
+  static pf::DrawCommand text(const std::string& t, pf::Vec2 c, float width, float px, pf::HAlign align) {
+    pf::DrawCommand d;
+    d.kind = pf::DrawCommand::TextRun;
+    d.text = t, d.center = c, d.size = {width, px * 1.25f}, d.font_px = px, d.halign = align;
+    return d;
+  }
+
+  SDL_Surface* target_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<sdl::TtfFonts> fonts_;
+  std::unique_ptr<sdl::Painter> painter_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(PainterTest, DrawsInOrderWithOpacityAndRotation) {
+  Picture p = paint({
+      rect({100, 100}, {100, 100}, {1, 0, 0, 1}),
+      rect({150, 100}, {100, 100}, {0, 0, 1, 0.5f}),   // half over the red, half over black
+      rect({300, 150}, {100, 100}, {0, 1, 0, 1}, 45),  // a diamond
+  });
+  EXPECT_TRUE(near(p.at(70, 100), {255, 0, 0}));
+  EXPECT_TRUE(near(p.at(125, 100), {128, 0, 128}));  // later commands lie on top, blended
+  EXPECT_TRUE(near(p.at(180, 100), {0, 0, 128}));
+  EXPECT_TRUE(near(p.at(300, 150), {0, 255, 0}));
+  EXPECT_TRUE(near(p.at(300, 85), {0, 255, 0}));  // the tip reaches out past the unrotated square
+  EXPECT_TRUE(near(p.at(255, 105), {0, 0, 0}));   // ... and its corners are cut off
+}
+
+TEST_F(PainterTest, SpritesComeFromTheArtAndAMissingOneIsMagentaAndReportedOnce) {
+  std::vector<pf::DrawCommand> list{sprite("dog01", {100, 150}, {180, 180}),
+                                    sprite("no_such_art", {300, 150}, {80, 80})};
+  paint(list);
+  Picture p = paint(list);
+  int dog = p.count(10, 60, 190, 240, [](Rgb c) { return !near(c, {0, 0, 0}, 10); });
+  EXPECT_GT(dog, 180 * 180 / 5) << "the dog's picture covers much of its box";
+  EXPECT_TRUE(near(p.at(300, 150), {255, 0, 255}));
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "missing sprite no_such_art"), 1);
+  EXPECT_EQ(log_.size(), 1u);
+}
+
+TEST_F(PainterTest, TextIsAsWideAsMeasuredSoWrappingMatchesTheScreen) {
+  for (const std::string& line : {std::string("Drag the dogs!"), std::string("Тащи собак!")}) {
+    for (pf::HAlign align : {pf::HAlign::Left, pf::HAlign::Right}) {
+      Picture p = paint({text(line, {200, 150}, 360, 32, align)});
+      int left = p.w, right = -1;
+      for (int y = 120; y < 180; ++y)
+        for (int x = 0; x < p.w; ++x)
+          if (p.at(x, y).r > 40) left = std::min(left, x), right = std::max(right, x);
+      ASSERT_GE(right, 0) << line << " drew nothing";
+      // The ink is a little narrower than the advance widths the measure
+      // adds up: the first and last letters' side bearings.
+      float measured = fonts_->text_width(line, 32);
+      EXPECT_NEAR(right - left + 1, measured, 10) << line;
+      if (align == pf::HAlign::Left)
+        EXPECT_NEAR(left, 20, 5) << line;
+      else
+        EXPECT_NEAR(right, 380, 8) << line;
+    }
+  }
+}
+
+TEST_F(PainterTest, TextTexturesStayBoundedHoweverManyTextsAreDrawn) {
+  for (int i = 0; i < 600; ++i)
+    paint({text("Seconds: " + std::to_string(i), {200, 150}, 360, 24, pf::HAlign::Center)});
+  EXPECT_LE(painter_->text_textures(), 256u);
+  for (int size = 8; size < 900; size += 3) paint({sprite("coin", {200, 150}, {float(size), float(size)})});
+  EXPECT_LE(painter_->sprite_textures(), 160u);
+}
+
+TEST_F(PainterTest, TheAdvertCoversTheGameWithACloseButton) {
+  Picture p = paint({rect({200, 150}, {400, 300}, {1, 1, 1, 1})}, {true, 4});
+  sdl::PixelRect close = sdl::advert_close_button(400, 300);
+  EXPECT_LT(p.at(10, 290).r, 40) << "the game is hidden under the advert";
+  EXPECT_GT(p.at(int(close.x + 2), int(close.y + 2)).r, 200) << "the close button shows";
+  EXPECT_GT(p.count(0, 0, 400, 300, whiteish), 200) << "title and countdown";
+  EXPECT_GE(close.w, 44) << "a thumb can hit it";
+}
+
+// ---------------------------------------------------------------------------
+// The window: events in, the game reacting, the picture out.
+
+pf::Vec2 screen_centre(pf::App& app, const std::string& name) {
+  pf::Object* o = app.scene().find(name);
+  pf::Object::Box b = o->local_box();
+  return app.camera().world_to_screen(o->world_matrix().apply({b.x + b.w / 2, b.y + b.h / 2}));
+}
+
+void push_mouse(Uint32 type, pf::Vec2 p) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = static_cast<int>(p.x), e.motion.y = static_cast<int>(p.y), e.motion.state = SDL_BUTTON_LMASK;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(p.x), e.button.y = static_cast<int>(p.y);
+  }
+  SDL_PushEvent(&e);
+}
+
+void push_finger(Uint32 type, pf::Vec2 p, int w, int h, SDL_FingerID id = 7) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = p.x / static_cast<float>(w), e.tfinger.y = p.y / static_cast<float>(h);
+  SDL_PushEvent(&e);
+}
+
+void push_event(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  SDL_PushEvent(&e);
+}
+
+class WindowTest : public SdlTest {
+ protected:
+  void SetUp() override {
+    SdlTest::SetUp();
+    std::string err;
+    screen_ = sdl::Screen::open(540, 960, sdl::asset_dir(), err);
+    ASSERT_TRUE(screen_) << err;
+    screen_->sync_sizes(system_, router_);
+    dir_ = fresh_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  void TearDown() override {
+    loop_.reset();
+    session_.reset();
+    audio_.reset();
+    screen_.reset();
+    fs::remove_all(dir_);
+    SdlTest::TearDown();
+  }
+  void start(int scene, std::function<void(pf::App&)> installer) {
+    Runner::scene_installer() = std::move(installer);
+    RunnerOptions opt;
+    opt.scene = scene;
+    audio_ = std::make_unique<sdl::MixerAudio>(sdl::asset_dir() + "/sounds", [](const std::string&) {});
+    session_ = std::make_unique<sdl::Session>(opt, (dir_ / "prefs.json").string(), system_, *audio_,
+                                              screen_->fonts());
+    session_->start();
+    loop_ = std::make_unique<sdl::PlayLoop>(*screen_, *session_, system_);
+  }
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) loop_->step(1.0f / 60);
+  }
+  Picture shot() {
+    std::string file = (dir_ / "shot.png").string();
+    EXPECT_EQ(screen_->screenshot(session_->app(), &session_->ads(), file), "");
+    return Picture::load(file);
+  }
+  pf::App& app() { return session_->app(); }
+
+  sdl::SdlSystem system_{"English"};
+  sdl::EventRouter router_;
+  std::unique_ptr<sdl::Screen> screen_;
+  std::unique_ptr<sdl::MixerAudio> audio_;
+  std::unique_ptr<sdl::Session> session_;
+  std::unique_ptr<sdl::PlayLoop> loop_;
+  fs::path dir_;
+};
+
+void install_demo(pf::App& app) { app.register_scene(kDemoScene, build_demo_scene); }
+
+TEST_F(WindowTest, MouseAndFingerDragADogAndClickTheButton) {
+  for (bool touch : {false, true}) {
+    SCOPED_TRACE(touch ? "touch" : "mouse");
+    start(kDemoScene, install_demo);
+    steps(2);
+    pf::Vec2 from = screen_centre(app(), "Dog_1");
+    pf::Vec2 to = from + pf::Vec2{150, 200};
+    auto send = [&](Uint32 mouse, Uint32 finger, pf::Vec2 p) {
+      if (touch)
+        push_finger(finger, p, 540, 960);
+      else
+        push_mouse(mouse, p);
+    };
+    send(SDL_MOUSEBUTTONDOWN, SDL_FINGERDOWN, from);
+    steps(1);
+    for (int i = 1; i <= 5; ++i) {
+      send(SDL_MOUSEMOTION, SDL_FINGERMOTION, from + (to - from) * (i / 5.0f));
+      steps(1);
+    }
+    send(SDL_MOUSEBUTTONUP, SDL_FINGERUP, to);
+    pf::Vec2 button = screen_centre(app(), "button_demo_press");
+    send(SDL_MOUSEBUTTONDOWN, SDL_FINGERDOWN, button);
+    send(SDL_MOUSEBUTTONUP, SDL_FINGERUP, button);
+    steps(2);
+
+    pf::Vec2 now = screen_centre(app(), "Dog_1");
+    EXPECT_NEAR(now.x, to.x, 1.5f);
+    EXPECT_NEAR(now.y, to.y, 1.5f);
+    EXPECT_EQ(app().scene().find("Text_demo_button")->get<pf::Text>()->text, "Pressed 1 / Нажато 1");
+    Picture p = shot();
+    EXPECT_TRUE(near(p.at(int(from.x), int(from.y)), kLawn)) << "the dog left its place";
+    EXPECT_GT(p.count(int(to.x) - 40, int(to.y) - 40, int(to.x) + 40, int(to.y) + 40,
+                      [](Rgb c) { return !near(c, kLawn); }),
+              800)
+        << "the dog is drawn where it was dropped";
+  }
+}
+
+// A scene with one button that asks for a rewarded video.
+struct AdvertScene {
+  int presses = 0;
+  std::vector<pf::AdResult> results;
+  void install(pf::App& app) {
+    app.register_scene(0, [this](pf::Scene& s) {
+      pf::Object& canvas = s.create("Canvas");
+      canvas.add<pf::Canvas>().fit();
+      pf::Object& b = s.create("button_watch", &canvas);
+      b.set_size({600, 300});
+      b.add<pf::Image>();
+      pf::App* a = &s.app();
+      b.add<pf::Button>("button_watch", [this, a] {
+        ++presses;
+        a->ads().show("rewardedVideo", [this](pf::AdResult r) { results.push_back(r); });
+      });
+    });
+  }
+};
+
+TEST_F(WindowTest, TheAdvertBlocksTheGameUntilItsCloseButtonSkipsIt) {
+  AdvertScene scene;
+  start(0, [&](pf::App& a) { scene.install(a); });
+  steps(1);
+  pf::Vec2 button = screen_centre(app(), "button_watch");
+  push_mouse(SDL_MOUSEBUTTONDOWN, button);
+  push_mouse(SDL_MOUSEBUTTONUP, button);
+  steps(2);
+  ASSERT_EQ(scene.presses, 1);
+  ASSERT_TRUE(session_->ads().showing());
+  EXPECT_NEAR(session_->ads().remaining(), sdl::kAdvertSeconds, 0.05f);
+
+  push_mouse(SDL_MOUSEBUTTONDOWN, button);
+  push_mouse(SDL_MOUSEBUTTONUP, button);
+  steps(2);
+  EXPECT_EQ(scene.presses, 1) << "the advert covers the button";
+  Picture p = shot();
+  EXPECT_LT(p.at(int(button.x) - 120, int(button.y) + 60).r, 80)
+      << "the white button is hidden under the advert";
+
+  sdl::PixelRect close = sdl::advert_close_button(540, 960);
+  pf::Vec2 x{close.x + close.w / 2, close.y + close.h / 2};
+  push_mouse(SDL_MOUSEBUTTONDOWN, x);
+  push_mouse(SDL_MOUSEBUTTONUP, x);
+  steps(1);
+  EXPECT_FALSE(session_->ads().showing());
+  EXPECT_EQ(scene.results, std::vector<pf::AdResult>{pf::AdResult::Skipped});
+  push_mouse(SDL_MOUSEBUTTONDOWN, button);
+  push_mouse(SDL_MOUSEBUTTONUP, button);
+  steps(1);
+  EXPECT_EQ(scene.presses, 2) << "the game answers again";
+}
+
+// Counts its quit steps and keeps a mark in the store when it quits.
+class QuitCounter : public pf::Component {
+ public:
+  inline static int quits = 0;
+  void on_quit() override {
+    ++quits;
+    app().prefs().set_int("quit_mark", quits);
+  }
+};
+
+TEST_F(WindowTest, BackgroundRunsTheQuitStepOnceAndKeepsTheStoreForAFreshStart) {
+  QuitCounter::quits = 0;
+  int builds = 0;
+  start(0, [&](pf::App& a) {
+    a.register_scene(0, [&](pf::Scene& s) {
+      ++builds;
+      s.create("Keeper").add<QuitCounter>();
+    });
+  });
+  steps(2);
+  push_event(SDL_APP_WILLENTERBACKGROUND);
+  steps(1);
+  EXPECT_EQ(QuitCounter::quits, 1);
+  EXPECT_TRUE(loop_->paused());
+  pf::FilePrefStore on_disk((dir_ / "prefs.json").string(), [](const std::string&) {});
+  EXPECT_EQ(on_disk.get_int("quit_mark"), 1) << "the store is on disk before the system may end the process";
+
+  push_event(SDL_APP_TERMINATING);
+  EXPECT_FALSE(loop_->step(1.0f / 60));
+  EXPECT_EQ(QuitCounter::quits, 1) << "the quit step runs once";
+  EXPECT_EQ(builds, 1);
+}
+
+TEST_F(WindowTest, ComingBackFromTheBackgroundStartsAfreshOnTheSameStore) {
+  QuitCounter::quits = 0;
+  int builds = 0;
+  start(0, [&](pf::App& a) {
+    a.register_scene(0, [&](pf::Scene& s) {
+      ++builds;
+      s.create("Keeper").add<QuitCounter>();
+    });
+  });
+  steps(1);
+  push_event(SDL_APP_WILLENTERBACKGROUND);
+  steps(3);
+  push_event(SDL_APP_DIDENTERFOREGROUND);
+  steps(2);
+  EXPECT_FALSE(loop_->paused());
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(app().prefs().get_int("quit_mark"), 1) << "the new run reads what the old one stored";
+  push_event(SDL_QUIT);
+  EXPECT_FALSE(loop_->step(1.0f / 60));
+  EXPECT_EQ(QuitCounter::quits, 2);
+}
+
+TEST_F(WindowTest, ResizingTheWindowResizesTheGameScreen) {
+  start(kDemoScene, install_demo);
+  steps(1);
+  SDL_SetWindowSize(screen_->window(), 600, 800);
+  steps(2);
+  EXPECT_EQ(app().camera().screen_width, 600);
+  EXPECT_EQ(app().camera().screen_height, 800);
+  Picture p = shot();
+  EXPECT_EQ(p.w, 600);
+  EXPECT_EQ(p.h, 800);
+  EXPECT_TRUE(near(p.at(590, 790), kLawn)) << "the lawn fills the new size";
+}
+
+// ---------------------------------------------------------------------------
+// Sound.
+
+TEST_F(SdlTest, EachSourcePlaysOnItsOwnChannelAndAMissingDeviceIsSilent) {
+  {
+    std::vector<std::string> log;
+    sdl::MixerAudio audio(sdl::asset_dir() + "/sounds", [&](const std::string& l) { log.push_back(l); });
+    ASSERT_TRUE(audio.open());
+    audio.play(1, "gameplay_music", 0.5f, true);
+    audio.play(2, "coin", 1, false);
+    audio.play(3, "coin", 1, false);
+    EXPECT_GE(audio.channel_of(1), 0);
+    EXPECT_NE(audio.channel_of(1), audio.channel_of(2));
+    EXPECT_NE(audio.channel_of(2), audio.channel_of(3));
+    int music = audio.channel_of(1);
+    audio.play(1, "gameplay_music", 0.5f, true);
+    EXPECT_EQ(audio.channel_of(1), music) << "a source replays on its channel";
+    audio.stop(1);
+    EXPECT_EQ(audio.channel_of(1), -1);
+    audio.play(4, "no_such_clip", 1, false);
+    audio.play(5, "no_such_clip", 1, false);
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(),
+                      [](const std::string& l) { return l.rfind("missing sound no_such_clip", 0) == 0; }),
+        1);
+  }
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  std::vector<std::string> log;
+  sdl::MixerAudio silent(sdl::asset_dir() + "/sounds", [&](const std::string& l) { log.push_back(l); });
+  EXPECT_FALSE(silent.open());
+  silent.play(1, "coin", 1, false);
+  silent.set_volume(1, 0.5f);
+  silent.stop(1);
+  EXPECT_EQ(log.size(), 1u) << "one line says why the game is silent";
+}
+
+// ---------------------------------------------------------------------------
+// The frame limiter.
+
+TEST(FramePacer, HoldsTheRateAndNeverRushesToCatchUp) {
+  // A 20 ms period in milliseconds-as-ticks keeps the numbers round.
+  sdl::FramePacer pacer(1000, 50);
+  struct Frame {
+    uint64_t ends;
+    uint32_t sleep;
+    const char* why;
+  } frames[] = {
+      {100, 20, "the first frame lays the grid"},
+      {122, 18, "a 2 ms frame sleeps the rest of its period"},
+      {145, 15, "a 5 ms frame"},
+      {185, 0, "a late frame starts the next at once"},
+      {190, 10, "and the next is back on the grid"},
+      {700, 0, "a stall"},
+      {702, 18, "is forgotten, not made up for with a burst of frames"},
+  };
+  for (const Frame& f : frames) EXPECT_EQ(pacer.sleep_ms(f.ends), f.sleep) << f.why;
+}
+
+TEST(FramePacer, FrameTimeIsCappedAfterAStall) {
+  EXPECT_FLOAT_EQ(sdl::frame_seconds(16667, 1000000), 0.016667f);
+  EXPECT_FLOAT_EQ(sdl::frame_seconds(3000000, 1000000), sdl::kLongestFrame);
+}
+
+// ---------------------------------------------------------------------------
+// The binary: a script played in the window, with screenshots.
+
+struct Driver {
+  const char* name;
+  std::string prefix;  // how to run the binary with this driver
+};
+
+void check_demo_story(const fs::path& dir) {
+  Picture before = Picture::load((dir / "before.png").string());
+  Picture after = Picture::load((dir / "after.png").string());
+  ASSERT_EQ(before.w, 540);
+  ASSERT_EQ(before.h, 960);
+  ASSERT_EQ(after.w, 540);
+  // Canvas units to pixels at 540 x 960: half a pixel each, from the centre.
+  auto not_lawn = [](Rgb c) { return !near(c, kLawn); };
+  // Dog_1 stood at canvas (-300, 200) and is dropped at world (0, -1.2).
+  const int dog_x = 270 - 150, dog_y = 480 - 100, drop_x = 270, drop_y = 480 + 115;
+  EXPECT_GT(before.count(dog_x - 50, dog_y - 50, dog_x + 50, dog_y + 50, not_lawn), 2000);
+  EXPECT_EQ(after.count(dog_x - 50, dog_y - 50, dog_x + 50, dog_y + 50, not_lawn), 0) << "the dog moved away";
+  EXPECT_EQ(before.count(drop_x - 50, drop_y - 50, drop_x + 50, drop_y + 50, not_lawn), 0);
+  EXPECT_GT(after.count(drop_x - 50, drop_y - 50, drop_x + 50, drop_y + 50, not_lawn), 2000) << "to the drop";
+  // "Drag the dogs! Тащи собак!" in white at canvas (0, 600): both halves drawn.
+  EXPECT_GT(before.count(50, 160, 270, 205, whiteish), 400) << "the Latin words";
+  EXPECT_GT(before.count(290, 160, 490, 205, whiteish), 400) << "the Cyrillic words";
+  // The button label at canvas (0, -500) changed after the click.
+  int changed = 0;
+  for (int y = 700; y < 760; ++y)
+    for (int x = 150; x < 390; ++x) changed += near(before.at(x, y), after.at(x, y), 0) ? 0 : 1;
+  EXPECT_GT(changed, 300) << "the label shows the press";
+}
+
+TEST(WindowScript, PlaysADragAndAClickAndTakesScreenshots) {
+  std::vector<Driver> drivers{{"offscreen", "SDL_VIDEODRIVER=offscreen"}};
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0)
+    drivers.push_back({"xvfb", "SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1024x1024x24'"});
+  std::string script = fs::absolute(kSdlScripts + "/demo_drag_click.pfs").string();
+  std::vector<fs::path> dirs;
+  for (const Driver& d : drivers) {
+    SCOPED_TRACE(d.name);
+    fs::path dir = fresh_dir(std::string("script-") + d.name);
+    std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy " + d.prefix + " '" +
+                      PAWFUSE_BINARY + "' --scene 100 --script '" + script + "' >out.txt 2>err.txt";
+    int rc = std::system(cmd.c_str());
+    std::string err = read_text(dir / "err.txt");
+    ASSERT_EQ(rc, 0) << cmd << "\n" << err;
+    EXPECT_EQ(err.find("missing sprite"), std::string::npos) << err;
+    check_demo_story(dir);
+    dirs.push_back(dir);
+  }
+  // The software renderer draws the same pixels whatever shows the window.
+  for (size_t i = 1; i < dirs.size(); ++i)
+    for (const char* f : {"before.png", "after.png"})
+      EXPECT_EQ(Picture::load((dirs[0] / f).string()).px, Picture::load((dirs[i] / f).string()).px) << f;
+  for (auto& d : dirs) fs::remove_all(d);
+}
+
+}  // namespace

@@ -75,6 +75,9 @@ void Object::set_parent(Object* parent, bool keep_world_position) {
   target->children_.push_back(this);
   refresh_hierarchy_activity();
   if (keep_world_position) set_world_position(world);
+  // A popup given to a dog merged away earlier in the frame goes with the
+  // dog; left alive it would outlive the parent it points to.
+  if (target->destroyed_) scene_->destroy(*this);
 }
 
 bool Object::is_descendant_of(const Object& other) const {

@@ -213,6 +213,54 @@ INSTANTIATE_TEST_SUITE_P(Engine, DestroyTest,
                          ::testing::Values(DestroyCase{"Dog", true}, DestroyCase{"Panel_center_1", false}),
                          [](const auto& info) { return info.param.dog_survives ? "TheDog" : "ItsLayer"; });
 
+struct OrphanCase {
+  const char* name;
+  // Puts a new popup under the dog that was destroyed earlier in the frame.
+  std::function<pf::Object&(pf::Scene&, pf::Object& dog)> attach;
+};
+void PrintTo(const OrphanCase& c, std::ostream* os) { *os << c.name; }
+
+class DestroyedParentTest : public ::testing::TestWithParam<OrphanCase> {};
+
+TEST_P(DestroyedParentTest, APopupGivenToADogDestroyedThisFrameGoesWithIt) {
+  TestApp t;
+  Life popup_life;
+  pf::Handle popup;
+  t.start([&](pf::Scene& s) {
+    s.create("Layer");
+    s.create("Dog", s.find("Layer"));
+    on_frame(s.create("Merge"), 2, [&](Probe& m) {
+      pf::Scene& scene = m.scene();
+      pf::Object& dog = *scene.find("Dog");
+      scene.destroy(dog);
+      pf::Object& p = GetParam().attach(scene, dog);
+      p.add<Probe>(&popup_life);
+      popup = &p;
+    });
+  });
+  t.frames(2);
+  EXPECT_FALSE(popup);
+  EXPECT_TRUE(popup_life.freed);
+  t.frames(2);
+  EXPECT_EQ(popup_life.updates, 0);
+  int live = 0;
+  t.scene().walk([&](pf::Object&) { ++live; });
+  EXPECT_EQ(live, 2) << "Layer and Merge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, DestroyedParentTest,
+                         ::testing::Values(OrphanCase{"CreatedUnderIt",
+                                                      [](pf::Scene& s, pf::Object& dog) -> pf::Object& {
+                                                        return s.create("Popup", &dog);
+                                                      }},
+                                           OrphanCase{"MovedUnderIt",
+                                                      [](pf::Scene& s, pf::Object& dog) -> pf::Object& {
+                                                        pf::Object& p = s.create("Popup", s.find("Layer"));
+                                                        p.set_parent(&dog, true);
+                                                        return p;
+                                                      }}),
+                         [](const auto& info) { return info.param.name; });
+
 TEST(HandleTest, TestsAsGoneWhenNeverSetAndAfterTheSceneIsReplaced) {
   TestApp t;
   t.start([](pf::Scene& s) { s.create("Panel_menu"); });

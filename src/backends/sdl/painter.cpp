@@ -13,6 +13,15 @@ namespace sdl {
 
 namespace {
 
+// Most of the picture is upright; the plain copy is much cheaper than the
+// rotating one in the software renderer.
+void copy(SDL_Renderer* r, SDL_Texture* t, const SDL_FRect& dst, float rotation) {
+  if (std::fabs(rotation) < 0.01f)
+    SDL_RenderCopyF(r, t, nullptr, &dst);
+  else
+    SDL_RenderCopyExF(r, t, nullptr, &dst, -rotation, nullptr, SDL_FLIP_NONE);
+}
+
 constexpr float kPi = 3.14159265358979f;
 // Sprites are rasterised at sizes that grow by a quarter from one to the
 // next, so an animation that squeezes a dog reuses a handful of textures
@@ -151,7 +160,8 @@ SDL_Texture* Painter::sprite_texture(const std::string& name, float w, float h) 
 }
 
 void Painter::fill_quad(pf::Vec2 c, pf::Vec2 size, float rotation, pf::Color col) {
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // An opaque fill needs no blending, which the software renderer turns into a plain fill.
+  SDL_SetRenderDrawBlendMode(renderer_, channel(col.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (std::fabs(rotation) < 0.01f) {
     SDL_SetRenderDrawColor(renderer_, channel(col.r), channel(col.g), channel(col.b), channel(col.a));
     SDL_FRect r{c.x - size.x / 2, c.y - size.y / 2, size.x, size.y};
@@ -186,7 +196,7 @@ void Painter::draw_sprite(const pf::DrawCommand& d) {
   }
   tint(t, d.color);
   SDL_FRect dst{d.center.x - d.size.x / 2, d.center.y - d.size.y / 2, d.size.x, d.size.y};
-  SDL_RenderCopyExF(renderer_, t, nullptr, &dst, -d.rotation, nullptr, SDL_FLIP_NONE);
+  copy(renderer_, t, dst, d.rotation);
 }
 
 void Painter::draw_text(const pf::DrawCommand& d) {
@@ -201,7 +211,7 @@ void Painter::draw_text(const pf::DrawCommand& d) {
   pf::Vec2 c{d.center.x + along * std::cos(rad), d.center.y - along * std::sin(rad)};
   tint(e->texture, d.color);
   SDL_FRect dst{c.x - tw / 2, c.y - th / 2, tw, th};
-  SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, -d.rotation, nullptr, SDL_FLIP_NONE);
+  copy(renderer_, e->texture, dst, d.rotation);
 }
 
 void Painter::draw_advert(const AdvertView& advert) {

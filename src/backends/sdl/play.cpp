@@ -85,28 +85,26 @@ void Screen::sync_sizes(SdlSystem& system, EventRouter& router) const {
   router.set_sizes(ww, wh, pw, ph);
 }
 
-void Screen::paint(pf::App& app, const pf::SimulatedAds* ads) {
+void Screen::paint(pf::App& app, const pf::SimulatedAds* ads, std::vector<pf::DrawCommand> list) {
   app_ = &app;
-  shown_ = pf::build_draw_list(app.scene(), app.camera(), *fonts_);
+  shown_ = std::move(list);
   shown_advert_ = advert_view(ads);
   painter_->paint(shown_, shown_advert_);
   shown_any_ = true;
 }
 
 bool Screen::show(pf::App& app, const pf::SimulatedAds* ads, bool force) {
-  if (!force && shown_any_) {
-    // Most frames of a calm screen draw what is already there; skipping them
-    // is what keeps an idle game from spending a core on redrawing.
-    std::vector<pf::DrawCommand> now = pf::build_draw_list(app.scene(), app.camera(), *fonts_);
-    if (same_picture(now, shown_) && advert_view(ads) == shown_advert_) return false;
-  }
-  paint(app, ads);
+  std::vector<pf::DrawCommand> now = pf::build_draw_list(app.scene(), app.camera(), *fonts_);
+  // Most frames of a calm screen draw what is already there; skipping them
+  // is what keeps an idle game from spending a core on redrawing.
+  if (!force && shown_any_ && same_picture(now, shown_) && advert_view(ads) == shown_advert_) return false;
+  paint(app, ads, std::move(now));
   SDL_RenderPresent(renderer_);
   return true;
 }
 
 std::string Screen::screenshot(pf::App& app, const pf::SimulatedAds* ads, const std::string& file) {
-  paint(app, ads);
+  paint(app, ads, pf::build_draw_list(app.scene(), app.camera(), *fonts_));
   // Read before presenting: after a present the back buffer is undefined.
   std::string err = painter_->save_png(file);
   SDL_RenderPresent(renderer_);

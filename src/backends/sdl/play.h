@@ -57,7 +57,7 @@ class Screen {
 
  private:
   Screen() = default;
-  void paint(pf::App& app, const pf::SimulatedAds* ads);
+  void paint(pf::App& app, const pf::SimulatedAds* ads, std::vector<pf::DrawCommand> list);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

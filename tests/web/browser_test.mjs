@@ -104,12 +104,16 @@ async function tap(page, selector) {
 
 // One finger from one object onto another, in small moves a frame apart.
 async function drag(page, cdp, from, to) {
-  const a = await locate(page, from), b = await locate(page, to);
+  const a = await locate(page, from);
+  let b = await locate(page, to);
+  const target = `id:${b.id}`;
   const point = (x, y) => [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(a.x, a.y) });
   await frames(page, 1);
   const steps = 8;
   for (let i = 1; i <= steps; ++i) {
+    // Dogs wander: the finger heads for where the other one is now.
+    b = (await page.evaluate((s) => window.pawfuseLocate(s), target)) || b;
     const t = i / steps;
     await cdp.send('Input.dispatchTouchEvent',
                    { type: 'touchMove', touchPoints: point(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t) });
@@ -117,7 +121,7 @@ async function drag(page, cdp, from, to) {
   }
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await frames(page);
-  return { from: a, to: b };
+  return { from: a, to: b, dragged: `id:${a.id}` };
 }
 
 async function shot(page, name) {
@@ -127,7 +131,6 @@ async function shot(page, name) {
 // The engine's demo scene: the backend draws, counts one touch as one tap,
 // follows a finger and keeps the store across a reload.
 async function demoStory(page, cdp, base) {
-  await page.goto(`${base}/?scene=100`);
   let d = await until(page, 'the demo scene', (d) => d && d.scene === 100);
   await shot(page, 'demo-start');
 
@@ -136,8 +139,7 @@ async function demoStory(page, cdp, base) {
   check(d.texts.Text_demo_button === 'Pressed 1 / Нажато 1',
         `one touch must be one tap, the button reads "${d.texts.Text_demo_button}"`);
 
-  const before = await locate(page, 'Dog_1');
-  const { to } = await drag(page, cdp, 'Dog_1', 'Text_clock');
+  const { from: before, to } = await drag(page, cdp, 'Dog_1', 'Text_clock');
   const after = await locate(page, 'Dog_1');
   check(Math.hypot(after.x - to.x, after.y - to.y) < 12,
         `the dragged dog should follow the finger to (${to.x}, ${to.y}), it is at (${after.x}, ${after.y})`);
@@ -157,16 +159,47 @@ async function demoStory(page, cdp, base) {
   console.log('ok demo: draws, one touch is one tap, a finger drags, sounds play, the store is kept');
 }
 
-// The game itself: from the start to the main scene, an egg, a merge, and the
-// progress still there after a reload.
+// The game itself on a first visit: the loading screen and the intro story,
+// the main scene, the first egg and its new-dog panel, a merge of two dogs,
+// and the progress still there after a reload.
 async function gameStory(page, cdp, base) {
-  await page.goto(`${base}/`);
-  let d = await until(page, 'the main scene', (d) => d && d.scene === 3, 30000);
+  let d = await until(page, 'the intro start button', (d) => d.active.button_start_game === true, 30000);
+  await shot(page, 'game-intro');
+  await tap(page, 'button_start_game');
+  d = await until(page, 'the main scene', (d) => d.scene === 3, 15000);
+  d = await until(page, 'the first egg', (d) => d.field.egg_tag === 1);
   await shot(page, 'game-main');
-  d = await until(page, 'an egg on the field', (d) => d.field.egg_tag > 0, 30000);
-  await tap(page, 'tag:egg_tag');
-  d = await until(page, 'the new-dog panel', (d) => Object.keys(d.active).some((k) => /new_cat|new_dog/i.test(k) && d.active[k]));
-  console.log('ok game: reached the main scene, tapped the egg, saw the new-dog panel');
+
+  await tap(page, 'tag:egg_tag#0');
+  d = await until(page, 'the new-dog panel', (d) => d.active.Menu_new_cat === true);
+  check(d.field.cat01 === 1, `the egg should hatch into a level-1 dog, the field holds ${JSON.stringify(d.field)}`);
+  check(d.texts.Text_Name_Header_panel_new_cat === 'New dog',
+        `the panel should say "New dog", it says "${d.texts.Text_Name_Header_panel_new_cat}"`);
+  await shot(page, 'game-new-dog');
+  await tap(page, 'button_new_cat_ok');
+  d = await until(page, 'the panel to close', (d) => d.active.Menu_new_cat === false);
+
+  // The next egg comes after the countdown; hatched, it makes two level-1 dogs.
+  d = await until(page, 'a second egg', (d) => d.field.egg_tag >= 1, 30000);
+  await tap(page, 'tag:egg_tag#0');
+  d = await until(page, 'two level-1 dogs', (d) => d.field.cat01 >= 2);
+  await drag(page, cdp, 'tag:cat01#0', 'tag:cat01#1');
+  d = await until(page, 'the merge into a level-2 dog', (d) => d.field.cat02 === 1);
+  check(d.field.cat01 === 0, `both level-1 dogs should be gone into the merge, the field holds ${JSON.stringify(d.field)}`);
+  d = await until(page, 'the new-dog panel for level 2', (d) => d.active.Menu_new_cat === true);
+  await shot(page, 'game-merged');
+  await tap(page, 'button_new_cat_ok');
+  d = await until(page, 'the panel to close', (d) => d.active.Menu_new_cat === false);
+  const before = d;
+
+  await page.reload();
+  d = await until(page, 'the main scene after a reload', (d) => d && d.scene === 3, 30000);
+  d = await until(page, 'the level-2 dog back on the field', (d) => d.field.cat02 === 1);
+  check(d.game.opened_cats === before.game.opened_cats && d.game.Era === before.game.Era,
+        `the reload should keep the discoveries and the era: before ${JSON.stringify(before.game)}, after ${JSON.stringify(d.game)}`);
+  check(d.game.money >= before.game.money, `the reload lost coins: ${before.game.money} before, ${d.game.money} after`);
+  await shot(page, 'game-reloaded');
+  console.log('ok game: intro, main scene, egg and new-dog panel, a merge, progress kept over a reload');
 }
 
 async function main() {
@@ -190,29 +223,41 @@ async function main() {
   const problems = [];
   let failed = false;
   try {
-    const context = await browser.newContext({
-      viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true, locale: 'en-US',
-    });
-    const page = await context.newPage();
-    page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
-    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-    page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
-    page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
-    const cdp = await context.newCDPSession(page);
+    // Each story is a new player: a fresh context has an empty localStorage.
+    const newPlayer = async () => {
+      const context = await browser.newContext({
+        viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true, locale: 'en-US',
+      });
+      const page = await context.newPage();
+      page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+      page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+      // A reload cuts short the sound downloads still under way; that is no fault.
+      page.on('requestfailed', (r) => {
+        if (r.failure()?.errorText !== 'net::ERR_ABORTED') problems.push(`request failed: ${r.url()}`);
+      });
+      page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
+      return { page, cdp: await context.newCDPSession(page) };
+    };
+    const firstFrame = async (page, url) => {
+      await page.goto(url);
+      await page.waitForFunction(() => performance.getEntriesByName('pawfuse-first-frame').length > 0);
+      return page.evaluate(() => performance.getEntriesByName('pawfuse-first-frame')[0].startTime);
+    };
 
-    await page.goto(`${base}/?scene=100`);
-    await page.waitForFunction(() => performance.getEntriesByName('pawfuse-first-frame').length > 0);
-    const firstFrame = await page.evaluate(() => performance.getEntriesByName('pawfuse-first-frame')[0].startTime);
+    const demo = await newPlayer();
+    await firstFrame(demo.page, `${base}/?scene=100`);
+    await demoStory(demo.page, demo.cdp, base);
+    await demo.page.context().close();
 
-    await demoStory(page, cdp, base);
-    await page.goto(`${base}/`);
-    const start = await until(page, 'the game to start', (d) => d !== null);
+    const game = await newPlayer();
+    const gameFirstFrame = await firstFrame(game.page, `${base}/`);
+    const start = await game.page.evaluate(() => window.pawfuseDump());
     if (start.scene === 100) console.log('skip game: this build has no game scenes yet');
-    else await gameStory(page, cdp, base);
+    else await gameStory(game.page, game.cdp, base);
 
     check(problems.length === 0, problems.join('\n'));
     console.log(`size: ${(size.gzipped / 1024).toFixed(0)} KiB gzipped (${(size.raw / 1024).toFixed(0)} KiB as files)`);
-    console.log(`first frame: ${firstFrame.toFixed(0)} ms after navigation`);
+    console.log(`first frame: ${gameFirstFrame.toFixed(0)} ms after navigation`);
   } catch (e) {
     failed = true;
     console.error(e instanceof Failure ? `FAIL: ${e.message}` : e);

@@ -46,8 +46,8 @@ EM_JS(void, pfw_first_frame, (), {
 
 // All the page's scripts get: read-only pictures of the game. pawfuseDump()
 // is the JSON the headless runner's `dump` prints; pawfuseLocate(selector)
-// tells where a named object (or "tag:TAG#i") is on the page, in CSS pixels,
-// so a browser test can touch it.
+// tells where a named object (or "tag:TAG#i", "id:N") is on the page, in
+// CSS pixels, so a browser test can touch it.
 EM_JS(void, pfw_expose, (), {
   const call = (fn, arg) => {
     const n = lengthBytesUTF8(arg) + 1;
@@ -63,13 +63,7 @@ EM_JS(void, pfw_expose, (), {
     const at = call(_pawfuse_locate, String(selector));
     if (!at) return null;
     const r = Module.pfw.canvas.getBoundingClientRect(), k = r.width / Module.pfw.canvas.width;
-    return {
-      x : r.left + at.x * k,
-      y : r.top + at.y * k,
-      width : at.w * k,
-      height : at.h * k,
-      active : at.active
-    };
+    return {x: r.left + at.x * k, y: r.top + at.y * k, width: at.w * k, height: at.h * k, active: at.active, id: at.id};
   };
   const fixed = (value) => ({value : value, writable : false, configurable : false});
   Object.defineProperty(window, "pawfuseDump", fixed(() => call(_pawfuse_dump, "")));
@@ -249,7 +243,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_dump(const char*) {
 }
 
 // The centre and size in canvas pixels of the object a runner selector names
-// (a name, or tag:TAG#i among the active objects with that tag), or null.
+// (a name, or tag:TAG#i among the active objects with that tag, or id:N as
+// an earlier answer gave it), or null.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_locate(const char* selector) {
   static std::string out;
   out = "null";
@@ -257,7 +252,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_locate(const char* selector)
   pf::Scene& scene = web->app->scene();
   std::string sel = selector;
   pf::Object* o = nullptr;
-  if (sel.rfind("tag:", 0) == 0) {
+  if (sel.rfind("id:", 0) == 0) {
+    // The id a previous answer gave: the same object even after the field
+    // re-sorted its dogs, which changes which one is tag:TAG#0.
+    o = pf::Object::lookup(static_cast<uint32_t>(std::strtoul(sel.c_str() + 3, nullptr, 10)));
+    if (o && o->destroyed()) o = nullptr;
+  } else if (sel.rfind("tag:", 0) == 0) {
     std::string tag = sel.substr(4);
     size_t index = 0;
     if (size_t hash = tag.find('#'); hash != std::string::npos) {
@@ -279,7 +279,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_locate(const char* selector)
                       {"y", centre.y},
                       {"w", b.w * m.scale_x() * ppu},
                       {"h", b.h * m.scale_y() * ppu},
-                      {"active", o->active_in_hierarchy()}};
+                      {"active", o->active_in_hierarchy()},
+                      {"id", o->id()}};
   out = j.dump();
   return out.c_str();
 }

@@ -23,7 +23,11 @@ bool group_blocks(const Object& o) {
 }
 
 bool contains(const Object& o, Vec2 world) {
-  Vec2 p = o.world_matrix().inverse().apply(world);
+  Affine m = o.world_matrix();
+  // Shrunk to nothing (or squashed flat) it covers no spot; its inverse would
+  // map every point of the screen onto its centre.
+  if (m.a * m.d - m.b * m.c == 0) return false;
+  Vec2 p = m.inverse().apply(world);
   Object::Box b = o.local_box();
   return p.x >= b.x && p.x <= b.x + b.w && p.y >= b.y && p.y <= b.y + b.h;
 }

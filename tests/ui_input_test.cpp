@@ -229,6 +229,17 @@ INSTANTIATE_TEST_SUITE_P(
                 [](pf::Scene& s, Log*) { in(s, "Top").get<pf::Image>()->enabled = false; }, "Bottom"},
         RayCase{"ADestroyedObjectLetsItThrough", [](pf::Scene& s, Log*) { s.destroy(in(s, "Top")); },
                 "Bottom"},
+        // A dog that flew off shrinking to nothing covers no spot of the screen.
+        RayCase{"AnObjectScaledToNothingLetsItThrough",
+                [](pf::Scene& s, Log*) {
+                  in(s, "Top").local_scale = {0, 0, 1};
+                },
+                "Bottom"},
+        RayCase{"AnObjectSquashedFlatLetsItThrough",
+                [](pf::Scene& s, Log*) {
+                  in(s, "Group").local_scale = {1, 0, 1};
+                },
+                "Bottom"},
         RayCase{"AnObjectElsewhereLetsItThrough",
                 [](pf::Scene& s, Log*) {
                   in(s, "Top").set_anchored_position({400, 0});
@@ -342,6 +353,18 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {0.25f, 0},
                   "Low"},
+        PointCase{"ScaledToNothingCoversNoPoint",
+                  [](pf::Scene& s) {
+                    s.find("High")->local_scale = {0, 0, 1};
+                  },
+                  {0.25f, 0},
+                  "Low"},
+        PointCase{"ScaledToNothingIsNotFoundFarAway",
+                  [](pf::Scene& s) {
+                    s.find("High")->local_scale = {0, 0, 1};
+                  },
+                  {2.5f, 2.5f},
+                  ""},
         PointCase{"ScaleGrowsTheBox",
                   [](pf::Scene& s) {
                     s.find("Low")->local_scale = {3, 3, 1};

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "backends/sdl/sdl_text.h"
 #include "content/demo_scene.h"
 #include "content/scenes.h"
+#include "platform/audio.h"
 #include "platform/file_prefs.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -141,16 +143,41 @@ TEST(SdlLanguage, PicksTheFirstPreferredLanguageItKnowsElseEnglish) {
   }
 }
 
+// Sets locale variables for one test and puts them back afterwards.
+class LocaleEnvironment {
+ public:
+  LocaleEnvironment() {
+    for (const char* v : kVariables) {
+      const char* old = std::getenv(v);
+      saved_.push_back(old ? std::optional<std::string>(old) : std::nullopt);
+      unsetenv(v);
+    }
+  }
+  ~LocaleEnvironment() {
+    for (size_t i = 0; i < saved_.size(); ++i) {
+      if (saved_[i])
+        setenv(kVariables[i], saved_[i]->c_str(), 1);
+      else
+        unsetenv(kVariables[i]);
+    }
+  }
+
+ private:
+  static constexpr const char* kVariables[] = {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"};
+  std::vector<std::optional<std::string>> saved_;
+};
+
 TEST(SdlLanguage, AsksTheSystemUnlessGivenOne) {
-  // SDL reads the POSIX locale variables on Linux.
-  unsetenv("LC_ALL");
-  unsetenv("LC_MESSAGES");
-  unsetenv("LANGUAGE");
+  LocaleEnvironment env;  // SDL reads the POSIX locale variables on Linux
   setenv("LANG", "ru_RU.UTF-8", 1);
   EXPECT_EQ(sdl::SdlSystem().system_language(), "Russian");
+  setenv("LANGUAGE", "uk:ru", 1);
+  EXPECT_EQ(sdl::SdlSystem().system_language(), "Russian") << "LANG comes first";
   setenv("LANG", "C", 1);
+  EXPECT_EQ(sdl::SdlSystem().system_language(), "Ukrainian")
+      << "C names no language; the next preference counts";
+  unsetenv("LANGUAGE");
   EXPECT_EQ(sdl::SdlSystem().system_language(), "English");
-  setenv("LANG", "uk_UA.UTF-8", 1);
   EXPECT_EQ(sdl::SdlSystem("Belarusian").system_language(), "Belarusian");
 }
 
@@ -464,14 +491,23 @@ TEST_F(WindowTest, BackgroundRunsTheQuitStepOnceAndKeepsTheStoreForAFreshStart) 
   start(0, [&](pf::App& a) {
     a.register_scene(0, [&](pf::Scene& s) {
       ++builds;
-      s.create("Keeper").add<QuitCounter>();
+      pf::Object& keeper = s.create("Keeper");
+      keeper.add<QuitCounter>();
+      auto& music = keeper.add<pf::AudioSource>();
+      music.clip = "gameplay_music";
+      music.loop = true;
     });
   });
-  steps(2);
+  steps(1);
+  app().scene().find("Keeper")->get<pf::AudioSource>()->play();
+  steps(1);
+  uint32_t keeper = app().scene().find("Keeper")->id();
+  ASSERT_GE(audio_->channel_of(keeper), 0);
   push_event(SDL_APP_WILLENTERBACKGROUND);
   steps(1);
   EXPECT_EQ(QuitCounter::quits, 1);
   EXPECT_TRUE(loop_->paused());
+  EXPECT_EQ(audio_->channel_of(keeper), -1) << "the music stops with the game put away";
   pf::FilePrefStore on_disk((dir_ / "prefs.json").string(), [](const std::string&) {});
   EXPECT_EQ(on_disk.get_int("quit_mark"), 1) << "the store is on disk before the system may end the process";
 

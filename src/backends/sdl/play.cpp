@@ -169,7 +169,8 @@ void PlayLoop::quit() {
 }
 
 void PlayLoop::enter_background() {
-  session_.app().quit();  // the quit step, which also writes the store
+  session_.app().quit();              // the quit step, which also writes the store
+  session_.app().audio().stop_all();  // no music from a game the player put away
   paused_ = true;
 }
 

@@ -64,7 +64,8 @@ Object* PointerInput::receiver_for(Object* hit) {
 template <class F>
 void PointerInput::send(F&& f) {
   Object* o = Object::lookup(receiver_);
-  if (!o) return;
+  // A button whose menu closed while the finger was down must not act on release.
+  if (!o || !o->active_in_hierarchy()) return;
   // Copy: a handler may add components to its own object.
   std::vector<Component*> targets;
   for (auto& c : o->components())

@@ -169,6 +169,39 @@ TEST(PointerTest, ASecondFingerIsIgnoredUntilTheFirstIsLifted) {
       << "once the first finger is up, any finger starts a gesture";
 }
 
+struct HiddenMidGestureCase {
+  const char* name;
+  pf::Vec2 move;  // screen pixels from the press, after the menu closed
+  Log events;
+};
+void PrintTo(const HiddenMidGestureCase& c, std::ostream* os) { *os << c.name; }
+
+class HiddenMidGestureTest : public ::testing::TestWithParam<HiddenMidGestureCase> {};
+
+// The buy menu closes (say, a timed routine) while the finger rests on its button.
+TEST_P(HiddenMidGestureTest, AnObjectHiddenWhileTheFingerIsDownGetsNothingMore) {
+  Log log;
+  TestApp t([&](pf::Scene& s) {
+    pf::Object& canvas = make_canvas(s);
+    pf::Object& menu = s.create("Menu_addcat", &canvas);
+    menu.set_size({600, 600});
+    add_image(s, menu, "button_buy", {0, 0}, {300, 150}).add<Recorder>(&log);
+  });
+  const pf::Vec2 press = screen_of({0, 0});
+  t.app.input().push_down(press);
+  t.frames(1);
+  t.find("Menu_addcat").set_active(false);
+  t.app.input().push_move(press + GetParam().move);
+  t.app.input().push_up(press + GetParam().move);
+  t.frames(1);
+  EXPECT_EQ(log, GetParam().events);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointer, HiddenMidGestureTest,
+                         ::testing::Values(HiddenMidGestureCase{"NoClick", {0, 0}, {"button_buy press"}},
+                                           HiddenMidGestureCase{"NoDrag", {40, 0}, {"button_buy press"}}),
+                         [](const auto& info) { return info.param.name; });
+
 // ---------------------------------------------------------------------------
 // Which object a touch lands on
 

@@ -85,6 +85,7 @@ bool Bot::tap_tagged(pf::App& app, const char* kind) {
   if (!on_screen(app, p)) return false;
   app.input().push_down(p);
   app.input().push_up(p);
+  ++stats_.releases;
   ++(o->tag == "egg_tag" ? stats_.egg_taps : stats_.dog_taps);
   return true;
 }
@@ -140,6 +141,7 @@ void Bot::step_drag(pf::App& app) {
     app.input().push_move(drag_.start + (drag_.end - drag_.start) * t);
   } else {
     app.input().push_up(drag_.end);
+    ++stats_.releases;
     drag_.step = -1;
     return;
   }
@@ -160,6 +162,7 @@ bool Bot::press_button(pf::App& app) {
   auto& [o, p] = reachable[static_cast<size_t>(rng_.range_int(0, static_cast<int>(reachable.size())))];
   app.input().push_down(p);
   app.input().push_up(p);
+  ++stats_.releases;
   ++stats_.presses;
   ++stats_.by_handler[o->get<pf::Button>()->handler];
   return true;
@@ -169,5 +172,6 @@ void Bot::tap_anywhere(pf::App& app) {
   pf::Vec2 p{rng_.range(0, app.camera().screen_width - 1), rng_.range(0, app.camera().screen_height - 1)};
   app.input().push_down(p);
   app.input().push_up(p);
+  ++stats_.releases;
   ++stats_.stray_taps;
 }

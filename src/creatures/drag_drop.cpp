@@ -14,6 +14,16 @@
 
 namespace {
 
+// Sizes are set every frame; a dog's rectangle is anchored to one point, so
+// its size is its size delta and the parents need not be measured for it.
+void keep_size(pf::Object& o, pf::Vec2 size) {
+  if (o.rect.anchor_min == o.rect.anchor_max) {
+    if (!(o.rect.size_delta == size)) o.rect.size_delta = size;
+  } else {
+    o.set_size(size);
+  }
+}
+
 pf::Object* layer_of(const DragDrop& d, int layer) {
   switch (layer) {
     case 1:
@@ -42,7 +52,7 @@ void DragDrop::take_identity() {
 void DragDrop::show_egg_look() {
   if (object().tag != kEggTag) object().tag = kEggTag;
   if (image_ && image_->sprite != egg_sprite) image_->sprite = egg_sprite;
-  object().set_size(kEggSize);
+  keep_size(object(), kEggSize);
 }
 
 void DragDrop::start() {
@@ -95,7 +105,7 @@ void DragDrop::update(float dt) {
   pf::Vec3 p = rectTransform->world_position();
   pf::Vec3 inside{pf::clampf(p.x, leftBorder, rightBorder), pf::clampf(p.y, bottomBorder, topBorder), 0};
   if (!(inside == p)) rectTransform->set_world_position(inside);
-  rectTransform->set_size(kDogSize);
+  keep_size(*rectTransform, kDogSize);
 
   if (squeeze) {
     if (anim) anim->play("squeeze_for_cat", 0, 0.25f);

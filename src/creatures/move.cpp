@@ -17,7 +17,10 @@ void Move::start() {
 }
 
 void Move::set_walking(bool on) {
-  if (anim) anim->set_bool(kWalkBool, on);
+  if (!anim || (walking_shown_ == on && started_walking_bool_)) return;
+  anim->set_bool(kWalkBool, on);
+  walking_shown_ = on;
+  started_walking_bool_ = true;
 }
 
 void Move::update(float dt) {

@@ -32,4 +32,7 @@ class Move : public pf::Component {
  private:
   void set_walking(bool on);
   DragDrop* dog_ = nullptr;
+  // What "cat_move" was last set to (only this component sets it).
+  bool walking_shown_ = false;
+  bool started_walking_bool_ = false;
 };

@@ -1,14 +1,18 @@
 // The economy part of the main scene: the buy menu, the upgrades menu, the
 // diamond shop, the no-money dialog they share, the "FULL" notice, and the
 // three buttons that open the menus from the bottom bar.
+#include <cmath>
+#include <memory>
 #include <string>
 
 #include "content/main_scene.h"
 #include "content/ui_kit.h"
+#include "creatures/anim_dead.h"
 #include "economy/buy_cats.h"
 #include "economy/reclam_controller.h"
 #include "economy/shop.h"
 #include "economy/upgrades.h"
+#include "platform/animator.h"
 #include "platform/audio.h"
 
 namespace {
@@ -119,6 +123,26 @@ void build_buy_menu(MainScene& ms, Buy_cats& buy) {
   }
 }
 
+// The "FULL" notice pops in, shakes its head, holds, fades and ends itself.
+std::shared_ptr<const pf::AnimationClip> error_show() {
+  static const std::shared_ptr<const pf::AnimationClip> clip = [] {
+    auto c = std::make_shared<pf::AnimationClip>();
+    c->name = "error_show";
+    c->length = 1.6f;
+    c->pose = [](float n) {
+      pf::Pose p;
+      float s = n < 0.1f ? 0.6f + 0.48f * (n / 0.1f) : (n < 0.16f ? 1.08f - 0.08f * (n - 0.1f) / 0.06f : 1);
+      p.scale = {s, s};
+      if (n > 0.16f && n < 0.4f) p.offset.x = 14 * std::sin((n - 0.16f) * 80) * (0.4f - n) / 0.24f;
+      p.alpha = n < 0.8f ? 1 : 1 - (n - 0.8f) / 0.2f;
+      return p;
+    };
+    c->events = {{1.0f, "Endanimation"}};
+    return c;
+  }();
+  return clip;
+}
+
 // The notice shown over the buy menu when the field has no room.
 void add_error_template(MainScene& ms, Buy_cats& buy) {
   buy.Error_panel = &ms.scene->add_template("Error_panel", [](pf::Object& root) {
@@ -127,7 +151,11 @@ void add_error_template(MainScene& ms, Buy_cats& buy) {
     root.add<pf::Image>("error").raycast_target = false;
     pf::Text& t =
         kit::text(s, root, "Text_error_full", "FULL", 96, {0, 0}, {600, 150}, {0.85f, 0.15f, 0.1f, 1});
-    t.raycast_target = false;
+    t.wrap = false;
+    root.add<pf::Animator>().add_state(error_show());
+    auto& dead = root.add<Anim_dead>();
+    dead.cur_anim = error_show();
+    dead.time_to_play = 0;
   });
 }
 
@@ -223,7 +251,6 @@ void build_economy_menus(MainScene& ms) {
   Buy_cats& buy = ms.main_object->add<Buy_cats>();
   if (!ms.main_object->get<pf::AudioSource>()) ms.main_object->add<pf::AudioSource>();
   for (int i = 0; i < kBuyableDogs; ++i) buy.cat[i] = ms.cats[i];
-  buy.Panel_center_1 = ms.layers[0];
 
   Upgrades& up = controller(ms, "Upgrades").add<Upgrades>();
   pf::Object& shop_object = controller(ms, "Shop");

@@ -2,9 +2,10 @@
 
 #include <limits>
 
+#include "creatures/anim_dead.h"
+#include "creatures/egg_placement.h"
 #include "economy/click_sound.h"
 #include "main_screen/game.h"
-#include "persistence/save_load.h"
 #include "platform/app.h"
 #include "state/stored_values.h"
 
@@ -44,7 +45,7 @@ void Buy_cats::InsertAllText() {
         money_buy_cat[i] > 999 ? FormatMoney(money_buy_cat[i]) : format_floor(money_buy_cat[i]);
   for (int i = 0; i < kBuyableDogs; ++i) Text_diamond_buy_cat[i]->text = format_plain(diamond_buy_cat[i]);
 
-  TextLanguage language = text_language(app().prefs());
+  TextLanguage language = text_language(app());
   if (language == TextLanguage::Other) return;
   bool ru = language == TextLanguage::Russian;
   Text_Name_Header_addcat->text = ru ? "Магазин" : "Shop";
@@ -81,7 +82,7 @@ void Buy_cats::button_buy(int k, Currency currency) {
   // The balance is judged before the field, so a player short of money
   // learns that first even when the field is full.
   if (balance < price) {
-    no_money.show(currency, text_language(app().prefs()));
+    no_money.show(currency, text_language(app()));
   } else if (Game::max_cats_onscene) {
     panel_error();
   } else {
@@ -102,20 +103,13 @@ void Buy_cats::button_buy(int k, Currency currency) {
 
 void Buy_cats::instantiate_cat() {
   // A bought dog arrives as an egg, placed like a timed spawn.
-  pf::Object& egg = scene().instantiate(*curcatObj, object().world_position(), object().local_rotation);
-  setcatObj = &egg;
-  egg.set_parent(Panel_center_1);
-  pf::Random& random = app().random();
-  float x = static_cast<float>(random.range_int(-250, 250));
-  float y = static_cast<float>(random.range_int(-320, 350));
-  egg.set_local_position({x, y, 0});
-  Save_load::save_data_bool = true;
+  setcatObj = &place_egg(scene(), *curcatObj, object(), *object().get<Game>()->Panel_center_1);
   setcatObj.reset();
   curcatObj = nullptr;
 }
 
 void Buy_cats::end_error_panel() {
-  if (pf::Object* shown = curerrorPanel.get()) scene().destroy(*shown);
+  if (pf::Object* shown = curerrorPanel.get()) shown->get<Anim_dead>()->Endanimation();
   curerrorPanel.reset();
 }
 

@@ -22,7 +22,6 @@ class Buy_cats : public pf::Component {
   std::string click = "click";
   std::array<const pf::Template*, kBuyableDogs> cat{};  // cat01..cat05
   const pf::Template* Error_panel = nullptr;            // carries Anim_dead
-  pf::Object* Panel_center_1 = nullptr;                 // the field layer of levels 1-5
   pf::Object* Menu_addcat = nullptr;
   pf::Object* Menu_addcat_childpanel = nullptr;  // scaled; parent of the error notice
   pf::Object* Menu_no_money_childform = nullptr;

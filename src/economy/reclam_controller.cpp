@@ -18,7 +18,7 @@ void reclam_controller::update(float dt) {
     reclam_video_on = false;  // a press during the cooldown is not kept for later
   }
 
-  TextLanguage language = text_language(app().prefs());
+  TextLanguage language = text_language(app());
   if (timer > 0) {
     timer -= dt;
     if (language == TextLanguage::Other) return;

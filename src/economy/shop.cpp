@@ -13,7 +13,7 @@ void Shop::start() {
 }
 
 void Shop::InsertAllText() {
-  TextLanguage language = text_language(app().prefs());
+  TextLanguage language = text_language(app());
   if (language == TextLanguage::Other) return;
   bool ru = language == TextLanguage::Russian;
   Text_Name_Header_shop->text = ru ? "Магазин" : "Shop";

@@ -35,7 +35,7 @@ void Upgrades::start() {
 }
 
 void Upgrades::InsertAllText() {
-  TextLanguage language = text_language(app().prefs());
+  TextLanguage language = text_language(app());
   if (language != TextLanguage::Other) {
     bool ru = language == TextLanguage::Russian;
     Text_Name_Header_upgrade->text = ru ? kUpgradeHeader.ru : kUpgradeHeader.en;
@@ -91,7 +91,7 @@ void Upgrades::button_upgrade(int k, Currency currency) {
   float& balance = coins ? Game::money : Game::diamond;
   float price = coins ? price_money_upgrade[k - 1] : price_diamond_upgrade[k - 1];
   if (balance < price) {
-    no_money.show(currency, text_language(app().prefs()));
+    no_money.show(currency, text_language(app()));
     return;
   }
   balance -= price;

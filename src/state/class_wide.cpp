@@ -20,6 +20,7 @@ void reset_class_wide_state() {
   Upgrades::upgrade_time_spawn_lvl = 0;
   Upgrades::upgrade_lvl_new_creatures = 0;
   Upgrades::upgrade_lucky_lvl = 0;
+  Upgrades::income_lvl = 0;
   Save_load::save_data_bool = false;
   reclam_controller::reclam_video_on = false;
   music_controller::intro_music_play = false;

@@ -70,7 +70,10 @@ nlohmann::json dump_game(pf::App& app) {
 
   nlohmann::json active = nlohmann::json::object(), texts = nlohmann::json::object();
   nlohmann::json images = nlohmann::json::object();
+  // Objects made from templates (notices, pop-ups), counted by name while active.
+  nlohmann::json clones = nlohmann::json::object();
   scene.walk([&](pf::Object& o) {
+    if (o.is_clone && o.active_in_hierarchy()) clones[o.name()] = clones.value(o.name(), 0) + 1;
     if (o.name().empty() || inside_clone(o)) return;
     if (!active.contains(o.name())) active[o.name()] = o.active_in_hierarchy();
     if (auto* t = o.get<pf::Text>(); t && !texts.contains(o.name())) texts[o.name()] = t->text;
@@ -80,6 +83,7 @@ nlohmann::json dump_game(pf::App& app) {
   j["active"] = std::move(active);
   j["texts"] = std::move(texts);
   j["images"] = std::move(images);
+  j["clones"] = std::move(clones);
 
   nlohmann::json prefs = nlohmann::json::object();
   for (auto& [k, v] : app.prefs().entries()) prefs[k] = pref_value(v);

@@ -311,6 +311,63 @@ INSTANTIATE_TEST_SUITE_P(
                 [](pf::Scene& s, Log*) { tilt(in(s, "Top"), 45); }, "Bottom"}),
     [](const auto& info) { return info.param.name; });
 
+struct ScreenCase {
+  const char* name;
+  int width, height;
+};
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class CanvasScreenTest : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(CanvasScreenTest, CanvasUnitsBecomePixelsByTheScaleFactor) {
+  const ScreenCase& c = GetParam();
+  Log log;
+  HeadlessSystem system;
+  system.width = c.width;
+  system.height = c.height;
+  pf::MemoryPrefStore prefs;
+  pf::SimulatedAds ads;
+  pf::RecordingAudio audio;
+  pf::FixedTextMeasure measure;
+  pf::App app(pf::Services{&prefs, &system, &ads, &audio, &measure}, 1);
+  app.register_scene(1, [&](pf::Scene& s) {
+    pf::Object& canvas = make_canvas(s);
+    add_image(s, canvas, "button_money_buy_cat01", {300, -500}, {200, 100}).add<Recorder>(&log);
+  });
+  app.start(1);
+  app.frame(kDt);
+
+  pf::Object& canvas = *app.scene().find("Canvas");
+  const float sf = canvas.get<pf::Canvas>()->scale_factor();
+  EXPECT_FLOAT_EQ(sf, c.height / 1920.0f);
+  EXPECT_FLOAT_EQ(canvas.size().y, 1920);
+  EXPECT_FLOAT_EQ(canvas.size().x, 1920.0f * c.width / c.height) << "the canvas is as wide as the screen";
+
+  pf::Object& button = *app.scene().find("button_money_buy_cat01");
+  pf::Vec2 world = button.world_position().xy();
+  EXPECT_NEAR(world.x, 300.0f / 192, 1e-5);
+  EXPECT_NEAR(world.y, -500.0f / 192, 1e-5);
+  const pf::Vec2 px{c.width / 2.0f + 300 * sf, c.height / 2.0f + 500 * sf};
+  pf::Vec2 seen = app.camera().world_to_screen(world);
+  EXPECT_NEAR(seen.x, px.x, 1e-2);
+  EXPECT_NEAR(seen.y, px.y, 1e-2);
+
+  // Just inside the right edge of the button (100 canvas units from its centre) and just outside.
+  for (float dx : {99.0f, 101.0f}) {
+    app.input().push_down({px.x + dx * sf, px.y});
+    app.input().push_up({px.x + dx * sf, px.y});
+    app.frame(kDt);
+  }
+  EXPECT_EQ(log, (Log{"button_money_buy_cat01 press", "button_money_buy_cat01 click"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointer, CanvasScreenTest,
+                         ::testing::Values(ScreenCase{"Reference1080x1920", 1080, 1920},
+                                           ScreenCase{"TallPhone1170x2532", 1170, 2532},
+                                           ScreenCase{"Tablet1536x2048", 1536, 2048},
+                                           ScreenCase{"SmallWindow540x960", 540, 960}),
+                         [](const auto& info) { return info.param.name; });
+
 // ---------------------------------------------------------------------------
 // The point test
 

@@ -37,25 +37,36 @@ clean:
 # the long forms. The sanitizer build uses clang, which checks more than gcc
 # (float-to-integer overflow, for one), and keeps to its own folder.
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_LONG_SECONDS ?= 600
+STRESS_KILLS ?= 1000
+STRESS_SOAK_HOURS ?= 24
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
-.PHONY: test-asan fuzz fuzz-short stress
+.PHONY: build-asan test-asan fuzz fuzz-short stress
 
-test-asan: deps
+build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DPAWFUSE_WERROR=OFF -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# Every test but the kills, which are about timing rather than memory.
+test-asan: build-asan
 	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE kill
 
 fuzz-short: deps
-	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+	@FUZZ_BUILD=$(abspath $(FUZZ_BUILD)) JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 fuzz: deps
-	@bash scripts/fuzz.sh $(FUZZ_LONG_SECONDS)
+	@FUZZ_BUILD=$(abspath $(FUZZ_BUILD)) JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_LONG_SECONDS)
+
+# 1000 kills of the real binary, then a day of game time under the sanitizers.
+stress: build build-asan
+	python3 tests/crash/kill_test.py --binary $(BUILD)/pawfuse --kills $(STRESS_KILLS) --jobs 2
+	$(SANITIZER_ENV) PAWFUSE_SOAK_HOURS=$(STRESS_SOAK_HOURS) ./$(ASAN_BUILD)/tests/soak/pawfuse_soak
 
 test: test-asan fuzz-short
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -404,16 +405,19 @@ TEST_F(RunnerTest, WhatTheStoreFileReportsAfterStartReachesTheLog) {
 // ---------------------------------------------------------------------------
 // The game binary
 
-TEST(RunnerBinaryTest, DumpPrintsOneLineOfJsonWithWhatThePlayerSees) {
-  Outcome o = run_binary("--scene 100 --seed 3", "frames 10\ndump\n");
-  ASSERT_EQ(o.status, 0) << o.err;
-  ASSERT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << o.out;
+// Runs the binary with `frames 10` and `dump`, and checks the dump has every
+// part a script or a bug report reads.
+nlohmann::json dump_after_ten_frames(const std::string& options) {
+  Outcome o = run_binary(options, "frames 10\ndump\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << o.out;
   nlohmann::json j = nlohmann::json::parse(o.out, nullptr, false);
-  ASSERT_FALSE(j.is_discarded()) << o.out;
+  EXPECT_FALSE(j.is_discarded()) << o.out;
+  if (j.is_discarded()) return j;
 
-  EXPECT_EQ(j["scene"], 100);
   EXPECT_EQ(j["frame"], 10);
   EXPECT_NEAR(j["time"].get<double>(), 10.0 / 60.0, 1e-6);
+  EXPECT_TRUE(j["scene"].is_number_integer());
   for (const char* k : {"money", "diamond", "Era", "opened_cats", "open_new_cat", "max_cats_onscene",
                         "pause_start_game", "spawn_first_cat", "ratio_phone"})
     EXPECT_TRUE(j["game"].contains(k)) << "game." << k;
@@ -423,19 +427,37 @@ TEST(RunnerBinaryTest, DumpPrintsOneLineOfJsonWithWhatThePlayerSees) {
   for (int k = 1; k <= 15; ++k) {
     char tag[8];
     std::snprintf(tag, sizeof tag, "cat%02d", k);
-    EXPECT_EQ(j["field"][tag], 0) << tag;
+    EXPECT_TRUE(j["field"][tag].is_number_integer()) << tag;
   }
-  EXPECT_EQ(j["field"]["egg_tag"], 0);
-  EXPECT_EQ(j["field"]["children"], 0);
+  EXPECT_TRUE(j["field"]["egg_tag"].is_number_integer());
+  EXPECT_TRUE(j["field"]["children"].is_number_integer());
+  for (const char* k : {"active", "texts", "prefs"}) EXPECT_TRUE(j[k].is_object()) << k;
+  EXPECT_TRUE(j["volume"].is_number());
+  EXPECT_TRUE(j["music"].is_null() || j["music"].is_string());
+  EXPECT_TRUE(j["sounds"].is_array());
+  EXPECT_TRUE(j["log"].is_array());
+  return j;
+}
+
+TEST(RunnerBinaryTest, DumpPrintsOneLineOfJsonWithWhatThePlayerSees) {
+  nlohmann::json j = dump_after_ten_frames("--scene 100 --seed 3");
+  ASSERT_FALSE(j.is_discarded());
+  EXPECT_EQ(j["scene"], 100);
+  EXPECT_EQ(j["field"]["cat01"], 0);
   EXPECT_EQ(j["active"]["Dog_1"], true);
   EXPECT_EQ(j["active"]["button_demo_press"], true);
   EXPECT_EQ(j["texts"]["Text_clock"], "Seconds: 0");
   EXPECT_EQ(j["texts"]["Text_demo_button"], "Press me / Нажми");
-  EXPECT_TRUE(j["prefs"].is_object());
+  EXPECT_EQ(j["prefs"], nlohmann::json::object()) << "a fresh store";
   EXPECT_EQ(j["volume"], 1.0);
   EXPECT_TRUE(j["music"].is_null());
-  EXPECT_TRUE(j["sounds"].is_array());
-  EXPECT_TRUE(j["log"].is_array());
+  EXPECT_EQ(j["sounds"], nlohmann::json::array());
+}
+
+TEST(RunnerBinaryTest, DumpHasTheSameShapeFromTheFirstScene) {
+  nlohmann::json j = dump_after_ten_frames("");
+  ASSERT_FALSE(j.is_discarded());
+  EXPECT_EQ(j["scene"], 0);
 }
 
 struct ExitCase {

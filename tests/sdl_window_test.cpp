@@ -485,7 +485,7 @@ class QuitCounter : public pf::Component {
   }
 };
 
-TEST_F(WindowTest, BackgroundRunsTheQuitStepOnceAndKeepsTheStoreForAFreshStart) {
+TEST_F(WindowTest, BackgroundSavesAsAtAQuitAndHoldsTheGame) {
   QuitCounter::quits = 0;
   int builds = 0;
   start(0, [&](pf::App& a) {
@@ -507,33 +507,45 @@ TEST_F(WindowTest, BackgroundRunsTheQuitStepOnceAndKeepsTheStoreForAFreshStart) 
   steps(1);
   EXPECT_EQ(QuitCounter::quits, 1);
   EXPECT_TRUE(loop_->paused());
-  EXPECT_EQ(audio_->channel_of(keeper), -1) << "the music stops with the game put away";
+  EXPECT_FALSE(app().quitting()) << "the game waits rather than ends";
   pf::FilePrefStore on_disk((dir_ / "prefs.json").string(), [](const std::string&) {});
   EXPECT_EQ(on_disk.get_int("quit_mark"), 1) << "the store is on disk before the system may end the process";
+  uint64_t frame = app().frame_count();
+  steps(3);
+  EXPECT_EQ(app().frame_count(), frame) << "no frames run while put away";
 
   push_event(SDL_APP_TERMINATING);
   EXPECT_FALSE(loop_->step(1.0f / 60));
-  EXPECT_EQ(QuitCounter::quits, 1) << "the quit step runs once";
+  EXPECT_EQ(QuitCounter::quits, 2) << "ending the process saves once more";
   EXPECT_EQ(builds, 1);
 }
 
-TEST_F(WindowTest, ComingBackFromTheBackgroundStartsAfreshOnTheSameStore) {
+TEST_F(WindowTest, ComingBackFromTheBackgroundGoesOnWhereTheGameWas) {
   QuitCounter::quits = 0;
   int builds = 0;
   start(0, [&](pf::App& a) {
     a.register_scene(0, [&](pf::Scene& s) {
       ++builds;
-      s.create("Keeper").add<QuitCounter>();
+      pf::Object& keeper = s.create("Keeper");
+      keeper.add<QuitCounter>();
+      auto& music = keeper.add<pf::AudioSource>();
+      music.clip = "gameplay_music";
+      music.loop = true;
     });
   });
   steps(1);
+  app().scene().find("Keeper")->get<pf::AudioSource>()->play();
+  uint32_t keeper = app().scene().find("Keeper")->id();
+  uint64_t frame = app().frame_count();
   push_event(SDL_APP_WILLENTERBACKGROUND);
   steps(3);
   push_event(SDL_APP_DIDENTERFOREGROUND);
   steps(2);
   EXPECT_FALSE(loop_->paused());
-  EXPECT_EQ(builds, 2);
-  EXPECT_EQ(app().prefs().get_int("quit_mark"), 1) << "the new run reads what the old one stored";
+  EXPECT_EQ(builds, 1) << "the same game goes on";
+  EXPECT_EQ(app().scene().find("Keeper")->id(), keeper);
+  EXPECT_GT(app().frame_count(), frame);
+  EXPECT_GE(audio_->channel_of(keeper), 0) << "the music goes on too";
   push_event(SDL_QUIT);
   EXPECT_FALSE(loop_->step(1.0f / 60));
   EXPECT_EQ(QuitCounter::quits, 2);

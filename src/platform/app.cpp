@@ -118,18 +118,27 @@ void App::run_routines() {
   }
 }
 
+void App::run_quit_steps() {
+  if (!scene_) return;
+  std::vector<Component*> snapshot = scene_->components();
+  for (Component* c : snapshot) {
+    Object& o = c->object();
+    if (o.destroyed() || !o.active_in_hierarchy() || !c->started()) continue;
+    c->on_quit();
+  }
+}
+
 void App::quit() {
   if (quit_done_) return;
-  if (scene_) {
-    std::vector<Component*> snapshot = scene_->components();
-    for (Component* c : snapshot) {
-      Object& o = c->object();
-      if (o.destroyed() || !o.active_in_hierarchy() || !c->started()) continue;
-      c->on_quit();
-    }
-  }
+  run_quit_steps();
   services_.prefs->flush();
   quit_done_ = true;
+}
+
+void App::suspend() {
+  if (quit_done_) return;
+  run_quit_steps();
+  services_.prefs->flush();
 }
 
 void App::log(const std::string& line) {

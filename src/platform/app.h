@@ -54,6 +54,10 @@ class App {
   void load_scene(int number) { pending_scene_ = number; }
   // The quit step of every component, then the store is flushed.
   void quit();
+  // The system puts the game away (a phone's home button, a hidden browser
+  // tab): the quit steps run so that nothing is lost if the system ends the
+  // process, but the game goes on where it was when it comes back.
+  void suspend();
   bool quitting() const { return quit_done_; }
 
   Scene& scene() { return *scene_; }
@@ -85,6 +89,7 @@ class App {
  private:
   void run_creation_steps();
   void run_routines();
+  void run_quit_steps();
   void swap_scene(int number);
 
   Services services_;

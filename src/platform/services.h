@@ -38,6 +38,8 @@ class AudioOut {
   virtual void play(uint32_t source, const std::string& clip, float volume, bool loop) = 0;
   virtual void set_volume(uint32_t source, float volume) = 0;
   virtual void stop(uint32_t source) = 0;
+  // Holds every sound while the game is put away, and lets it go on after.
+  virtual void set_paused(bool) {}
 };
 
 // A measure that needs no font: every character is 0.55 em wide. Headless

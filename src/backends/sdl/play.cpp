@@ -169,15 +169,18 @@ void PlayLoop::quit() {
 }
 
 void PlayLoop::enter_background() {
-  session_.app().quit();              // the quit step, which also writes the store
-  session_.app().audio().stop_all();  // no music from a game the player put away
+  if (paused_) return;
+  // Saved as at a quit, in case the system ends the process while it is away;
+  // the game itself waits, sounds held, until it comes back.
+  session_.app().suspend();
+  session_.audio_out().set_paused(true);
   paused_ = true;
 }
 
 void PlayLoop::enter_foreground() {
   if (!paused_) return;
   paused_ = false;
-  session_.restart();
+  session_.audio_out().set_paused(false);
   force_ = true;
 }
 

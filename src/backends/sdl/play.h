@@ -80,6 +80,7 @@ class Session {
 
   pf::App& app() { return *app_; }
   pf::SimulatedAds& ads() { return ads_; }
+  pf::AudioOut& audio_out() { return audio_; }
   void start() { boot(options_.scene); }
   // Class-wide state back to zero, the store read afresh, scene 0.
   void restart();
@@ -107,8 +108,9 @@ class PlayLoop {
   void run();
   // Runs the quit step (once) and stops the loop.
   void quit();
-  // The system put the game away: the quit step runs now, so nothing is
-  // lost if the game never comes back; coming back is a fresh start.
+  // The system put the game away: the game saves as at a quit, so nothing is
+  // lost if it never comes back, then waits with its sounds held; coming back
+  // goes on where it was.
   void enter_background();
   void enter_foreground();
 

@@ -100,6 +100,14 @@ void MixerAudio::stop(uint32_t source) {
   channel_.erase(source);
 }
 
+void MixerAudio::set_paused(bool paused) {
+  if (!open_) return;
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+}
+
 int MixerAudio::channel_of(uint32_t source) const {
   auto it = channel_.find(source);
   return it == channel_.end() ? -1 : it->second;

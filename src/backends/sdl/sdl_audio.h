@@ -29,6 +29,7 @@ class MixerAudio : public pf::AudioOut {
   void play(uint32_t source, const std::string& clip, float volume, bool loop) override;
   void set_volume(uint32_t source, float volume) override;
   void stop(uint32_t source) override;
+  void set_paused(bool paused) override;
 
   // The channel a source plays on, or -1 (for tests).
   int channel_of(uint32_t source) const;

@@ -338,6 +338,17 @@ TEST_F(CreaturesTest, TappingAnEggHatchesIt) {
   EXPECT_EQ(Game::opened_cats, 1);
 }
 
+TEST_F(CreaturesTest, AnEggHatchedInTheFrameOfASaveIsSavedAsADog) {
+  boot_empty(3);
+  Game::opened_cats = 15;
+  put_egg(3, {0.3f, 0.2f});
+  frames(1);
+  // Something else asks for the field to be saved in the very frame of the tap.
+  Save_load::save_data_bool = true;
+  play("tap @0.3,0.2\nframes 1");
+  EXPECT_EQ(app().prefs().get_int("save_count_cats03"), 1);
+}
+
 TEST_F(CreaturesTest, AnEggOutsideTheBordersStaysUntilItHatches) {
   boot_empty(3);
   pf::Object& egg = put_egg(1, {2.6f, -3.4f});

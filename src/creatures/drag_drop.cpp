@@ -158,12 +158,22 @@ void DragDrop::on_press(const pf::PointerEvent&) {
 void DragDrop::on_click(const pf::PointerEvent&) {
   if (egg_stage) {
     if (image_) image_->sprite = currect_cat_sprite;
-    if (bang_anim) scene().instantiate(*bang_anim, object().world_position(), object().local_rotation);
+    if (bang_anim) {
+      // The burst belongs to the field: drawn with the dogs, under the menus.
+      pf::Object& bang = scene().instantiate(*bang_anim, object().world_position(), object().local_rotation);
+      bang.set_parent(object().parent());
+    }
     if (anim) anim->play("increase_anim", 0, 0.25f);
     // The very first dog is discovered when it hatches; later levels when they are made.
     if (Game::opened_cats <= 0) Game::open_new_cat = true;
     play_clip(new_cat);
     egg_stage = false;
+    // Its level tag at once, not only at its next step: the field may be
+    // counted by level tags later in this frame, and a dog still tagged as an
+    // egg would come back as an egg after a restart.
+    object().tag = my_tag;
+    // The store must learn that the egg hatched, or a restart brings it back as an egg.
+    Save_load::save_data_bool = true;
     return;
   }
   set_collider(true);

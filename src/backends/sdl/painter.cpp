@@ -136,7 +136,11 @@ SDL_Texture* Painter::sprite_texture(const std::string& name, float w, float h) 
   // first, by height when the picture is taller than the box.
   auto rasterise = [&](int width, int height) {
     SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size()));
-    return rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+    if (!rw) return static_cast<SDL_Surface*>(nullptr);
+    // Unlike IMG_Load_RW, the sized SVG loader never closes its source.
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_RWclose(rw);
+    return surface;
   };
   SDL_Surface* s = rasterise(bw, 0);
   if (s && s->h < bh && s->h < kLargestTexture) {

@@ -318,11 +318,14 @@ TEST_F(CreaturesTest, TappingAnEggHatchesIt) {
   EXPECT_EQ(Game::opened_cats, 1);
   auto dump = runner_->dump();
   EXPECT_EQ(dump["sounds"], nlohmann::json::array({"new_cat"}));
-  // The burst is made at the scene's root and is gone after a second.
+  // The burst is drawn on the field, over the dogs but outside their layers
+  // (it must not count towards the field limit), and is gone after a second.
   pf::Object* bang = nullptr;
-  for (pf::Object* o : scene().root().children())
-    if (o->get<Taxi_dead>()) bang = o;
+  scene().walk([&](pf::Object& o) {
+    if (o.get<Taxi_dead>()) bang = &o;
+  });
   ASSERT_NE(bang, nullptr);
+  EXPECT_EQ(bang->parent(), scene().find("Panel_center_1")->parent());
   EXPECT_TRUE(Near(xy(*bang), {0.3f, 0.2f}));
   pf::Handle bang_h = bang;
   seconds(0.95);

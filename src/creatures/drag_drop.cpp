@@ -159,9 +159,11 @@ void DragDrop::on_click(const pf::PointerEvent&) {
   if (egg_stage) {
     if (image_) image_->sprite = currect_cat_sprite;
     if (bang_anim) {
-      // The burst belongs to the field: drawn with the dogs, under the menus.
+      // The burst belongs to the field, drawn over the dogs and under the
+      // menus; not on a layer, where it would count towards the field limit.
       pf::Object& bang = scene().instantiate(*bang_anim, object().world_position(), object().local_rotation);
-      bang.set_parent(object().parent());
+      pf::Object* layer = object().parent();
+      if (layer && layer->parent()) bang.set_parent(layer->parent());
     }
     if (anim) anim->play("increase_anim", 0, 0.25f);
     // The very first dog is discovered when it hatches; later levels when they are made.

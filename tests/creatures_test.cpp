@@ -327,6 +327,8 @@ TEST_F(CreaturesTest, TappingAnEggHatchesIt) {
   ASSERT_NE(bang, nullptr);
   EXPECT_EQ(bang->parent(), scene().find("Panel_center_1")->parent());
   EXPECT_TRUE(Near(xy(*bang), {0.3f, 0.2f}));
+  // As wide as the dog and a half: 320 canvas units.
+  EXPECT_NEAR(bang->world_matrix().scale_x() * bang->size().x, 320 / pf::Canvas::kUnitsPerWorldUnit, 1e-3);
   pf::Handle bang_h = bang;
   seconds(0.95);
   EXPECT_TRUE(bang_h);

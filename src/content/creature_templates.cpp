@@ -79,8 +79,7 @@ void build_popup(pf::Object& root, const char* icon, pf::Color color) {
 }
 
 void build_bang(pf::Object& root) {
-  // Made without a parent: its sizes are canvas units all the same.
-  root.local_scale = {1 / pf::Canvas::kUnitsPerWorldUnit, 1 / pf::Canvas::kUnitsPerWorldUnit, 1};
+  // Sizes in canvas units: the hatching dog puts the burst on the field.
   root.set_size({320, 320});
   root.add<pf::Image>("bang").raycast_target = false;
   auto& a = root.add<pf::Animator>();

@@ -335,7 +335,7 @@ TEST_F(CreaturesTest, TappingAnEggHatchesIt) {
   seconds(0.1);
   EXPECT_FALSE(bang_h);
   // Hatching a later egg discovers nothing: levels are discovered when they are made.
-  play("press button_new_cat_ok\nframes 1");
+  play("press button_new_cat_ok\nframes 1\npress button_new_era\nframes 1");
   pf::Object& second = put_egg(1, {-1, -1});
   frames(1);
   play("tap @-1,-1\nframes 1");

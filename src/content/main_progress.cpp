@@ -1,16 +1,17 @@
-// The panels of progress: the new-dog panel, and the era, help, collection
-// and settings panels in their first, empty form. All start hidden.
-#include "content/main_scene.h"
-#include "content/ui_kit.h"
+// The progress menus of the main scene: the new-dog and era panels, and (in
+// their own files) the collection, help and settings. All start hidden.
+// Drawing order, back to front: help, collection, settings (a language
+// switch opens the collection under it), then the two announcements, which
+// may come while another of these is open.
+#include <string>
+
+#include "content/main_progress_parts.h"
 #include "main_screen/game.h"
 
-namespace {
-
-const pf::Color kInk{0.24f, 0.17f, 0.12f, 1};
-const pf::Color kOnButton{1, 1, 1, 1};
+namespace progress_ui {
 
 pf::Text& label(pf::Scene& s, pf::Object& parent, const std::string& name, const std::string& value,
-                float font, pf::Vec2 pos, pf::Vec2 size, pf::Color color = kInk) {
+                float font, pf::Vec2 pos, pf::Vec2 size, pf::Color color) {
   return kit::text(s, parent, name, value, font, pos, size, color);
 }
 
@@ -20,46 +21,76 @@ kit::Dialog hidden_dialog(MainScene& ms, const std::string& name, const std::str
   return d;
 }
 
+pf::Object& close_button(MainScene& ms, pf::Object& form, const std::string& handler,
+                         std::function<void()> action) {
+  pf::Vec2 size = form.size();
+  return kit::button(*ms.scene, form, handler, std::move(action), "close", {size.x / 2 - 80, size.y / 2 - 80},
+                     {120, 120});
+}
+
+pf::Object& ok_button(MainScene& ms, pf::Object& parent, const std::string& handler,
+                      std::function<void()> action, pf::Vec2 pos) {
+  pf::Object& ok =
+      kit::button(*ms.scene, parent, handler, std::move(action), "button_green", pos, {360, 130});
+  label(*ms.scene, ok, "", "OK", 64, {0, 0}, {340, 110}, kOnButton);
+  return ok;
+}
+
+void no_rays(pf::Object& o) {
+  if (auto* img = o.get<pf::Image>()) img->raycast_target = false;
+}
+
+}  // namespace progress_ui
+
+namespace {
+
+using namespace progress_ui;
+
+std::string two_digits(int k) { return (k < 10 ? "0" : "") + std::to_string(k); }
+
 void build_new_cat_panel(MainScene& ms) {
   pf::Scene& s = *ms.scene;
-  kit::Dialog d = hidden_dialog(ms, "Menu_new_cat", "Menu_new_cat_childform", {900, 1240});
-  label(s, *d.form, "Text_Name_Header_panel_new_cat", "New dog", 76, {0, 500}, {800, 120});
-  pf::Object& picture = kit::image(s, *d.form, "Image_new_cat", "dog01", {0, 160}, {460, 460});
-  picture.get<pf::Image>()->raycast_target = false;
-  label(s, *d.form, "Text_name_panel_new_cat", "", 60, {0, -130}, {800, 90});
-  label(s, *d.form, "Text_description_panel_new_cat", "", 36, {0, -310}, {800, 240});
-  Game* game = ms.game;
-  pf::Object& ok = kit::button(s, *d.form, "button_new_cat_ok", [game] { game->button_new_cat_ok(); },
-                               "button_green", {0, -520}, {360, 140});
-  label(s, ok, "", "OK", 64, {0, 0}, {340, 120}, kOnButton);
+  Game& g = *ms.game;
+  kit::Dialog d = hidden_dialog(ms, "Menu_new_cat", "Menu_new_cat_childform", {kFormWidth, 1300});
+  g.Menu_new_cat = d.root;
+  g.Text_Name_Header_panel_new_cat =
+      &label(s, *d.form, "Text_Name_Header_panel_new_cat", "New dog", 76, {0, 540}, {780, 110});
+  pf::Object& picture = kit::image(s, *d.form, "Image_new_cat", "dog01", {0, 190}, {380, 380});
+  no_rays(picture);
+  g.Image_new_cat = &picture;
+  g.Text_name_panel_new_cat = &label(s, *d.form, "Text_name_panel_new_cat", "", 60, {0, -50}, {780, 90});
+  g.Text_description_panel_new_cat =
+      &label(s, *d.form, "Text_description_panel_new_cat", "", 36, {0, -290}, {780, 380});
+  ok_button(ms, *d.form, "button_new_cat_ok", [&g] { g.button_new_cat_ok(); }, {0, -570});
 }
 
 void build_new_era_panel(MainScene& ms) {
   pf::Scene& s = *ms.scene;
-  kit::Dialog d = hidden_dialog(ms, "Menu_new_era", "Menu_new_era_childform", {900, 1100});
-  label(s, *d.form, "Text_Name_Header_panel_new_era", "", 72, {0, 430}, {800, 120});
-  kit::image(s, *d.form, "Image_new_era", "era_1", {0, 120}, {300, 300}).get<pf::Image>()->raycast_target =
-      false;
-  label(s, *d.form, "Text_description_panel_new_era", "", 40, {0, -200}, {800, 300});
-}
-
-void build_settings_panel(MainScene& ms) {
-  pf::Scene& s = *ms.scene;
-  kit::Dialog d = hidden_dialog(ms, "Menu_configuration", "Menu_configuration_childform", {900, 1000});
-  // The sound toggle: one of the two shows the current choice.
-  for (const char* name : {"Button_change_sound_on", "Button_change_sound_off"}) {
-    pf::Object& b =
-        kit::image(s, *d.form, name, name[20] == 'n' ? "sound_on" : "sound_off", {0, 200}, {200, 200});
-    b.add<pf::Button>();
-  }
+  Game& g = *ms.game;
+  kit::Dialog d = hidden_dialog(ms, "Menu_new_era", "Menu_new_era_childform", {kFormWidth, 1100});
+  g.Menu_new_era = d.root;
+  g.Text_Name_Header_panel_new_era =
+      &label(s, *d.form, "Text_Name_Header_panel_new_era", "", 72, {0, 430}, {780, 120});
+  // The era panel sets the picture's size per era, up to 400 x 300.
+  pf::Object& picture = kit::image(s, *d.form, "Image_new_era", "era_1", {0, 150}, {300, 300});
+  no_rays(picture);
+  g.Image_new_era = &picture;
+  g.Text_description_panel_new_era =
+      &label(s, *d.form, "Text_description_panel_new_era", "", 40, {0, -170}, {780, 280});
+  ok_button(ms, *d.form, "button_new_era", [&g] { g.button_new_era(); }, {0, -425});
 }
 
 }  // namespace
 
 void build_progress_menus(MainScene& ms) {
+  Game& g = *ms.game;
+  for (int k = 1; k <= Game::kLevels; ++k) g.sprite_cat[static_cast<size_t>(k - 1)] = "dog" + two_digits(k);
+  for (int k = 1; k <= 3; ++k) g.sprite_new_era[static_cast<size_t>(k - 1)] = "era_" + std::to_string(k);
+
+  build_help_panel(ms);
+  build_collection_menu(ms);
+  build_settings_panel(ms);
   build_new_cat_panel(ms);
   build_new_era_panel(ms);
-  hidden_dialog(ms, "Menu_help", "Menu_help_childform", {940, 1500});
-  hidden_dialog(ms, "Menu_collection", "Menu_collection_panel_form", {1000, 1700});
-  build_settings_panel(ms);
+  build_progress_openers(ms);
 }

@@ -12,6 +12,8 @@
 #include "platform/audio.h"
 #include "platform/ui.h"
 #include "scenes/music_controller.h"
+#include "state/language.h"
+#include "state/stored_values.h"
 
 namespace {
 
@@ -27,13 +29,18 @@ constexpr IntervalStep kSpawnIntervals[] = {{2, 9}, {3, 8}, {4, 7}, {5, 6}};
 constexpr const pf::Template* Game::*kSpawnTemplates[] = {&Game::cat01, &Game::cat02, &Game::cat03,
                                                           &Game::cat04, &Game::cat05, &Game::cat06};
 
-bool is_russian_speaking(const std::string& system_language) {
-  return system_language == "Russian" || system_language == "Ukrainian" || system_language == "Belarusian";
-}
-
 }  // namespace
 
-std::string Game::language() const { return app().prefs().get_string("Language").value_or(""); }
+std::string Game::language() const { return language_code(app()); }
+
+void Game::say(pf::Text* text, const char* russian, const char* english) const {
+  if (!text) return;
+  std::string code = language();
+  if (code == kRussian)
+    text->text = russian;
+  else if (code == kEnglish)
+    text->text = english;
+}
 
 void Game::play_clip(const std::string& clip) {
   auto* src = object().get<pf::AudioSource>();
@@ -60,8 +67,7 @@ void Game::start() {
   if (display_ratio > 1.4f) ratio_phone = true;
   if (display_ratio < 1.4f) ratio_phone = false;
 
-  if (!prefs.has("Language"))
-    prefs.set_string("Language", is_russian_speaking(a.system().system_language()) ? "RUSSIAN" : "ENGLISH");
+  ensure_language(a);
 
   anim_timer = Timer ? Timer->get<pf::Animator>() : nullptr;
   time_spawn_pause = true;
@@ -75,18 +81,11 @@ void Game::start() {
   if (Menu_new_cat) Menu_new_cat->set_active(false);
   open_new_cat = false;
 
-  if (auto era = prefs.get_int("Era")) {
-    Era = *era;
-  } else {
-    Era = 0;
-    prefs.set_int("Era", 0);
-  }
-  if (auto opened = prefs.get_int("opened_cats")) {
-    opened_cats = *opened;
-  } else {
-    opened_cats = 0;
-    prefs.set_int("opened_cats", 0);
-  }
+  // A store edited by hand or left by an older build may hold anything: an
+  // era or a count outside what the game knows is brought back into range
+  // (and logged), a value of another type counts as absent.
+  Era = load_int_or_write(a, "Era", 0, 0, 3);
+  opened_cats = load_int_or_write(a, "opened_cats", 0, 0, kLevels);
 
   float s = ratio_phone ? 1.0f : 0.8f;
   for (pf::Object* form :
@@ -101,6 +100,10 @@ void Game::start() {
   }
 
   if (button_gameover) button_gameover->set_active(prefs.has("game_over"));
+
+  // The menus' words are in the player's language before any of them opens.
+  fill_collection();
+  menu_help_opened();
 }
 
 void Game::update(float dt) {

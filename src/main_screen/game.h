@@ -2,6 +2,7 @@
 // collection, help and settings. Owns the state every part of the game shares.
 #pragma once
 
+#include <array>
 #include <limits>
 #include <string>
 
@@ -63,6 +64,39 @@ class Game : public pf::Component {
   pf::Text* Text_Name_Header_panel_new_cat = nullptr;
   pf::Text* Text_name_panel_new_cat = nullptr;
   pf::Text* Text_description_panel_new_cat = nullptr;
+  // One picture per level: sprite_cat[0] is sprite_cat01 ... sprite_cat[14] sprite_cat15.
+  std::array<std::string, 15> sprite_cat{};
+  // The era panel; sprite_new_era[0..2] are sprite_new_era_1..3.
+  pf::Object* Menu_new_era = nullptr;
+  pf::Object* Image_new_era = nullptr;
+  pf::Text* Text_Name_Header_panel_new_era = nullptr;
+  pf::Text* Text_description_panel_new_era = nullptr;
+  std::array<std::string, 3> sprite_new_era{};
+  // The collection menu; slot k is index k - 1.
+  pf::Object* Menu_collection_panel = nullptr;
+  pf::Object* Menu_collection_panel_collection = nullptr;
+  pf::Object* Menu_collection_scrollbar = nullptr;
+  pf::Object* Menu_collection_panel_description = nullptr;
+  std::array<pf::Object*, 15> unknown_cat{};
+  std::array<pf::Object*, 15> Button_collection_cat{};
+  pf::Text* text_header_collection = nullptr;
+  pf::Text* text_header_collection_configuration = nullptr;
+  pf::Text* text_opened_cats = nullptr;
+  pf::Object* image_collection_descript = nullptr;
+  pf::Text* Text_collection_name_description = nullptr;
+  pf::Text* Text_collection_description = nullptr;
+  pf::Object* Button_change_language_en = nullptr;
+  pf::Object* Button_change_language_ru = nullptr;
+  // The help panel.
+  pf::Object* Menu_help = nullptr;
+  pf::Text* Text_Name_Header_help = nullptr;
+  pf::Text* Text_help_connect = nullptr;
+  pf::Text* Text_help_buy_in_shop = nullptr;
+  pf::Text* Text_help_upgrade = nullptr;
+  pf::Text* Text_help_basictext = nullptr;
+  // The settings panel; its privacy button carries a label in the player's language.
+  pf::Object* Menu_collection_panel_configuration = nullptr;
+  pf::Text* Text_privacy_policy = nullptr;
   // Clips played on this object's own audio source.
   std::string click = "click";
   std::string new_cat = "new_cat";
@@ -79,17 +113,41 @@ class Game : public pf::Component {
   static constexpr int kFieldLimit = 12;
   static constexpr float kCountdownFont = 60;
   static constexpr float kFullFont = 36;
+  static constexpr int kLevels = 15;
+  static constexpr float kGameOverDelay = 3;  // seconds from the last OK to the final screen
 
   void start() override;
   void update(float dt) override;
 
   // Discovery and eras.
   void New_cat();
+  void New_era();
   void button_new_cat_ok();
+  void button_new_era();
   void button_era_1();
   void button_era_2();
   void button_era_3();
+  void to_game_over();
   void button_to_game_over();
+
+  // The collection. Every slot button is bound to button_collection_cat with
+  // its own level (the handlers button_collection_cat01..15).
+  void Menu_collection();
+  void button_menu_collection_enter();
+  void button_menu_collection_exit();
+  void button_collection_cat(int level);
+  void button_collection_description_exit();
+
+  // Help and settings.
+  void button_menu_help_enter();
+  void button_menu_help_exit();
+  void button_menu_configuratin_enter();
+  void button_menu_configuratin_exit();
+  void button_menu_configuratin_language_en();
+  void button_menu_configuratin_language_ru();
+  void button_menu_configuratin_sound_on();
+  void button_menu_configuratin_sound_off();
+  void button_menu_configuratin_privacy_policy();
 
   // The stored language code, "RUSSIAN" or "ENGLISH" (or whatever a player's
   // store holds; texts then stay as they are).
@@ -104,6 +162,15 @@ class Game : public pf::Component {
   void place_egg(const pf::Template& creature);
   void play_clip(const std::string& clip);
   void set_countdown_text(const std::string& text, float font_size);
+  // Switches the field in front to an era's layer and marks its button.
+  void show_era_view(int era);
+  // The collection's and the settings panel's texts, the language buttons
+  // and the slots, as Menu_collection fills them, without opening anything.
+  void fill_collection();
+  void menu_help_opened();
+  // Sets a text to the Russian or English words by the stored code; any other
+  // code leaves it as it is.
+  void say(pf::Text* text, const char* russian, const char* english) const;
 
   // What the balance texts show now, so they are rebuilt only on a change.
   float shown_money_ = std::numeric_limits<float>::quiet_NaN();

@@ -1,11 +1,12 @@
-// Discovery and eras, in a first reduced form: the new-dog panel shows the
-// newly reached level and counts it, its OK opens the eras by the count so
-// that spawning starts, and the era buttons bring their field to the front.
-// The panel's names and descriptions and the era panel come later.
+// Discovery and eras: the new-dog panel announces the next level and counts
+// it, its OK opens the eras as the count passes 1, 6 and 11 and, after the
+// fifteenth, sets off the way to the final screen; the era buttons bring
+// their field to the front.
+#include <cstddef>
+
+#include "main_screen/creature_table.h"
+#include "main_screen/era_table.h"
 #include "main_screen/game.h"
-
-#include <cstdio>
-
 #include "platform/app.h"
 #include "platform/ui.h"
 
@@ -16,78 +17,112 @@ struct EraView {
   int layer_order[3];
   int glow_order;
 };
-constexpr EraView kEraViews[3] = {{{2, 1, 0}, 3}, {{1, 2, 0}, 3}, {{0, 1, 2}, 3}};
+constexpr EraView kEraViews[kEras] = {{{2, 1, 0}, 3}, {{1, 2, 0}, 3}, {{0, 1, 2}, 3}};
+
+// The count of discovered levels at which an OK opens each era after the first.
+struct EraStep {
+  int from, to, opened_at_least;
+};
+constexpr EraStep kEraSteps[] = {{1, 2, 6}, {2, 3, 11}};
+
+void set_sprite(pf::Object* o, const std::string& sprite) {
+  if (!o) return;
+  if (auto* img = o->get<pf::Image>()) img->sprite = sprite;
+}
 
 }  // namespace
 
 void Game::New_cat() {
   if (Menu_new_cat) Menu_new_cat->set_active(true);
-  std::string code = language();
-  if (Text_Name_Header_panel_new_cat) {
-    if (code == "RUSSIAN")
-      Text_Name_Header_panel_new_cat->text = "Новая собака";
-    else if (code == "ENGLISH")
-      Text_Name_Header_panel_new_cat->text = "New dog";
-  }
-  if (opened_cats >= 0 && opened_cats <= 14 && open_new_cat) {
+  say(Text_Name_Header_panel_new_cat, "Новая собака", "New dog");
+  // The level announced is always the one after the count: a dog that skipped
+  // a level by a lucky merge has the skipped one announced first.
+  if (opened_cats >= 0 && opened_cats < kLevels && open_new_cat) {
     int n = opened_cats + 1;
     opened_cats = n;
     app().prefs().set_int("opened_cats", n);
-    char sprite[8];
-    std::snprintf(sprite, sizeof sprite, "dog%02d", n);
-    if (Image_new_cat)
-      if (auto* img = Image_new_cat->get<pf::Image>()) img->sprite = sprite;
-    open_new_cat = false;
+    const CreatureRow& row = *creature_row(n);
+    set_sprite(Image_new_cat, sprite_cat[static_cast<size_t>(row.sprite_field)]);
+    say(Text_name_panel_new_cat, row.name_ru, row.name_en);
+    say(Text_description_panel_new_cat, row.description_ru, row.description_en);
   }
+  // Nothing is left to announce once all fifteen are known; a request then
+  // would keep the panel coming back every frame.
+  open_new_cat = false;
 }
 
 void Game::button_new_cat_ok() {
   if (Menu_new_cat) Menu_new_cat->set_active(false);
+  // Each test reads what the one before left, so one press can open several eras.
   if (Era == 0) {
     Era = 1;
     app().prefs().set_int("Era", 1);
+    New_era();
     pause_start_game = false;
   }
-  if (Era == 1 && opened_cats >= 6) {
-    Era = 2;
-    app().prefs().set_int("Era", 2);
+  for (const EraStep& step : kEraSteps) {
+    if (Era == step.from && opened_cats >= step.opened_at_least) {
+      Era = step.to;
+      app().prefs().set_int("Era", step.to);
+      New_era();
+    }
   }
-  if (Era == 2 && opened_cats >= 11) {
-    Era = 3;
-    app().prefs().set_int("Era", 3);
-  }
+  if (opened_cats >= kLevels && !app().prefs().has("game_over")) to_game_over();
   play_clip(click);
 }
 
-namespace {
-
-void show_view(pf::Object* layer1, pf::Object* layer2, pf::Object* layer3, pf::Object* glow,
-               const pf::Object* button, int era) {
-  const EraView& v = kEraViews[era - 1];
-  pf::Object* layers[3] = {layer1, layer2, layer3};
-  for (int i = 0; i < 3; ++i)
-    if (layers[i]) layers[i]->set_sibling_index(v.layer_order[i]);
-  if (glow) {
-    glow->set_sibling_index(v.glow_order);
-    if (button) glow->set_world_position(button->world_position());
+void Game::New_era() {
+  play_clip(new_cat);
+  if (Menu_new_era) Menu_new_era->set_active(true);
+  if (const EraRow* row = era_row(Era)) {
+    set_sprite(Image_new_era, sprite_new_era[static_cast<size_t>(row->sprite_field)]);
+    if (Image_new_era) Image_new_era->set_size({row->width, row->height});
+    say(Text_Name_Header_panel_new_era, row->header_ru, row->header_en);
+    say(Text_description_panel_new_era, row->description_ru, row->description_en);
   }
+  open_new_cat = false;
 }
 
-}  // namespace
+void Game::button_new_era() {
+  if (Menu_new_era) Menu_new_era->set_active(false);
+  show_era_view(Era);
+  play_clip(click);
+}
+
+void Game::show_era_view(int era) {
+  if (era < 1 || era > kEras) return;
+  const EraView& v = kEraViews[era - 1];
+  pf::Object* layers[3] = {Panel_center_1, Panel_center_2, Panel_center_3};
+  for (int i = 0; i < 3; ++i)
+    if (layers[i]) layers[i]->set_sibling_index(v.layer_order[i]);
+  if (!Glow_effect) return;
+  Glow_effect->set_sibling_index(v.glow_order);
+  pf::Object* buttons[kEras] = {Button_era_1, Button_era_2, Button_era_3};
+  if (pf::Object* b = buttons[era - 1]) Glow_effect->set_world_position(b->world_position());
+}
 
 void Game::button_era_1() {
-  show_view(Panel_center_1, Panel_center_2, Panel_center_3, Glow_effect, Button_era_1, 1);
+  show_era_view(1);
   play_clip(click);
 }
 
 void Game::button_era_2() {
-  show_view(Panel_center_1, Panel_center_2, Panel_center_3, Glow_effect, Button_era_2, 2);
+  show_era_view(2);
   play_clip(click);
 }
 
 void Game::button_era_3() {
-  show_view(Panel_center_1, Panel_center_2, Panel_center_3, Glow_effect, Button_era_3, 3);
+  show_era_view(3);
   play_clip(click);
+}
+
+void Game::to_game_over() {
+  // A timed step of this object: leaving the main screen within the 3 s ends it.
+  after(kGameOverDelay, [this] {
+    app().prefs().set_int("game_over", 1);
+    if (button_gameover) button_gameover->set_active(true);
+    app().load_scene(ratio_phone ? 4 : 5);
+  });
 }
 
 void Game::button_to_game_over() { app().load_scene(ratio_phone ? 4 : 5); }

@@ -108,6 +108,7 @@ async function drag(page, cdp, from, to) {
   let b = await locate(page, to);
   const target = `id:${b.id}`;
   const point = (x, y) => [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+  const move = (x, y) => cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(x, y) });
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(a.x, a.y) });
   await frames(page, 1);
   const steps = 8;
@@ -115,13 +116,16 @@ async function drag(page, cdp, from, to) {
     // Dogs wander: the finger heads for where the other one is now.
     b = (await page.evaluate((s) => window.pawfuseLocate(s), target)) || b;
     const t = i / steps;
-    await cdp.send('Input.dispatchTouchEvent',
-                   { type: 'touchMove', touchPoints: point(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t) });
+    await move(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
     await frames(page, 1);
   }
+  // The finger lets go on the other dog where it is at that moment, the move
+  // and the release reaching the game in one frame.
+  b = (await page.evaluate((s) => window.pawfuseLocate(s), target)) || b;
+  await move(b.x, b.y);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await frames(page);
-  return { from: a, to: b, dragged: `id:${a.id}` };
+  return { from: a, to: b };
 }
 
 async function shot(page, name) {
@@ -180,17 +184,43 @@ async function gameStory(page, cdp, base) {
   d = await until(page, 'the panel to close', (d) => d.active.Menu_new_cat === false);
 
   // The next egg comes after the countdown; hatched, it makes two level-1 dogs.
+  // Dogs wander, and one walking over the egg takes the touch (and gives a
+  // coin): like a player, the test touches the egg again.
   d = await until(page, 'a second egg', (d) => d.field.egg_tag >= 1, 30000);
-  await tap(page, 'tag:egg_tag#0');
-  d = await until(page, 'two level-1 dogs', (d) => d.field.cat01 >= 2);
-  await drag(page, cdp, 'tag:cat01#0', 'tag:cat01#1');
-  d = await until(page, 'the merge into a level-2 dog', (d) => d.field.cat02 === 1);
-  check(d.field.cat01 === 0, `both level-1 dogs should be gone into the merge, the field holds ${JSON.stringify(d.field)}`);
+  for (let i = 0; i < 5 && d.field.cat01 < 2; ++i) {
+    await tap(page, 'tag:egg_tag#0');
+    d = await until(page, 'the egg to hatch', (d) => d.field.cat01 >= 2, 1000).catch(() => d);
+  }
+  check(d.field.cat01 === 2, `the second egg should hatch, the field holds ${JSON.stringify(d.field)}`);
+  // A drop lands where the finger lets go; a dog that walked away by then is
+  // missed, and the player drags again.
+  for (let i = 0; i < 3 && d.field.cat02 !== 1; ++i) {
+    await drag(page, cdp, 'tag:cat01#0', 'tag:cat01#1');
+    d = await until(page, 'the merge into a level-2 dog', (d) => d.field.cat02 === 1, 1000).catch(() => d);
+  }
+  check(d.field.cat02 === 1 && d.field.cat01 === 0,
+        `two level-1 dogs dropped on each other should make one level-2 dog, the field holds ${JSON.stringify(d.field)}`);
   d = await until(page, 'the new-dog panel for level 2', (d) => d.active.Menu_new_cat === true);
   await shot(page, 'game-merged');
   await tap(page, 'button_new_cat_ok');
   d = await until(page, 'the panel to close', (d) => d.active.Menu_new_cat === false);
   const before = d;
+
+  // A phone puts the page away: the game quits, saving, and starts afresh from
+  // the store when the page shows again. (The browser is told the page is
+  // hidden the way a phone tells it.)
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  check(await page.evaluate(() => window.pawfuseDump()) === null, 'a hidden page should have quit the game');
+  await setHidden(false);
+  d = await until(page, 'the main scene after coming back', (d) => d && d.scene === 3, 30000);
+  d = await until(page, 'the level-2 dog back after coming back', (d) => d.field.cat02 === 1);
+  check(d.game.opened_cats === before.game.opened_cats,
+        `coming back should keep the discoveries: before ${before.game.opened_cats}, after ${d.game.opened_cats}`);
 
   await page.reload();
   d = await until(page, 'the main scene after a reload', (d) => d && d.scene === 3, 30000);
@@ -199,7 +229,7 @@ async function gameStory(page, cdp, base) {
         `the reload should keep the discoveries and the era: before ${JSON.stringify(before.game)}, after ${JSON.stringify(d.game)}`);
   check(d.game.money >= before.game.money, `the reload lost coins: ${before.game.money} before, ${d.game.money} after`);
   await shot(page, 'game-reloaded');
-  console.log('ok game: intro, main scene, egg and new-dog panel, a merge, progress kept over a reload');
+  console.log('ok game: intro, main scene, egg and new-dog panel, a merge, progress kept when put away and over a reload');
 }
 
 async function main() {

@@ -12,7 +12,7 @@ EM_JS(void, pfw_canvas_init, (), {
   const ctx = canvas.getContext("2d", {alpha : false});
   const measure = document.createElement("canvas").getContext("2d");
   const known = new Set(Module["pawfuseAssets"].sprites);
-  Module.pfw = {canvas, ctx, measure, known, sprites : [], font : "", cssW : 0, cssH : 0, dpr : 0};
+  Module.pfw = {canvas, ctx, measure, known, sprites: [], font: "", cssW: 0, cssH: 0, dpr: 0, changed: false};
 });
 
 EM_JS(int, pfw_canvas_fit, (), {
@@ -48,16 +48,29 @@ EM_JS(int, pfw_sprite_register, (const char* name), {
   if (!s.missing) {
     const img = new Image();
     img.decoding = "async";
-    img.onload = () => { s.ready = true; };
+    img.onload = () => {
+      s.ready = true;
+      W.changed = true;
+    };
     img.onerror = () => {
       s.missing = true;
+      W.changed = true;
       console.warn("[pawfuse] sprite " + n + " could not be loaded");
     };
     img.src = "assets/sprites/" + n + ".svg";
     s.img = img;
+  } else {
+    console.warn("[pawfuse] missing sprite " + n);
   }
   W.sprites.push(s);
   return W.sprites.length - 1;
+});
+
+// 1 when something arrived since the last call that the last picture lacks.
+EM_JS(int, pfw_canvas_take_changed, (), {
+  const changed = Module.pfw.changed;
+  Module.pfw.changed = false;
+  return changed ? 1 : 0;
 });
 
 EM_JS(void, pfw_begin_frame, (), {
@@ -201,6 +214,8 @@ WebCanvas::WebCanvas() {
   pfw_canvas_init();
   fit();
 }
+
+bool WebCanvas::take_changed() { return pfw_canvas_take_changed() != 0; }
 
 bool WebCanvas::fit() {
   bool changed = pfw_canvas_fit() != 0;

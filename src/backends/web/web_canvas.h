@@ -36,6 +36,9 @@ class WebCanvas {
   float pixel_ratio() const { return ratio_; }
 
   void draw(const std::vector<pf::DrawCommand>& list);
+  // True once after a sprite finished loading (or failed to), since the
+  // last picture was drawn without it.
+  bool take_changed();
 
  private:
   int sprite_id(const std::string& name);

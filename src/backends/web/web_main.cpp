@@ -18,6 +18,7 @@
 #include "platform/app.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "state/class_wide.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ EM_JS(int, pfw_advert, (int showing, int seconds_left), {
     close.className = "advert-close";
     close.type = "button";
     close.setAttribute("aria-label", "Close");
-    close.textContent = "\u00d7";
+    close.textContent = "X";
     root.append(card, close);
     document.body.appendChild(root);
     ad = Module.pfwAdvert = {root, count, closed : false};
@@ -98,7 +99,7 @@ EM_JS(int, pfw_advert, (int showing, int seconds_left), {
         "click", () => { ad.closed = true; });
   }
   ad.root.style.display = showing ? "flex" : "none";
-  if (showing) ad.count.textContent = String(seconds_left);
+  if (showing) ad.count.textContent = "Reward in " + seconds_left + " s";
   const closed = ad.closed;
   ad.closed = false;
   return closed && showing ? 1 : 0;
@@ -120,14 +121,41 @@ struct Web {
   WebCanvas canvas;
   WebTextMeasure measure;
   WebAudio audio;
-  pf::SimulatedAds ads;
+  std::unique_ptr<pf::SimulatedAds> ads;
   std::unique_ptr<LocalStoragePrefStore> prefs;
   std::unique_ptr<pf::App> app;
+  uint64_t seed = 0;
   double last_ms = -1;
   bool first_frame_done = false;
+  bool put_away = false;  // hidden: the game has quit and waits to start again
   bool mouse_down = false;
+  std::vector<pf::DrawCommand> shown;
   std::deque<std::string> sounds, log;
   std::vector<std::string> early_log;  // said before the application existed
+
+  // A fresh start of the game at `scene`, as a new process would make it:
+  // the store read afresh, a new advertising service, its own random draws.
+  void boot(int scene) {
+    app.reset();
+    ads = std::make_unique<pf::SimulatedAds>();
+    ads->availability = pf::AdAvailability::Ready;
+    ads->duration = kAdvertSeconds;
+    prefs = std::make_unique<LocalStoragePrefStore>("pawfuse.store", [this](const std::string& line) {
+      if (app)
+        app->log(line);
+      else
+        early_log.push_back(line);
+    });
+    pf::Services services{prefs.get(), &system, ads.get(), &audio, &measure};
+    app = std::make_unique<pf::App>(services, seed++);
+    for (const std::string& line : early_log) app->log(line);
+    early_log.clear();
+    install_game_scenes(*app);
+    if (scene < 0 || !app->has_scene(scene)) scene = app->has_scene(0) ? 0 : kDemoScene;
+    app->start(scene);
+    last_ms = -1;
+    shown.clear();
+  }
 
   void keep(std::deque<std::string>& into, std::vector<std::string> lines) {
     for (auto& l : lines) into.push_back(std::move(l));
@@ -136,6 +164,9 @@ struct Web {
 };
 
 Web* web = nullptr;
+
+// The game is running and takes input.
+pf::App* live_app() { return web && web->app && !web->app->quitting() ? web->app.get() : nullptr; }
 
 pf::Vec2 touch_point(const EmscriptenTouchPoint& t) {
   float r = web->canvas.pixel_ratio();
@@ -146,8 +177,9 @@ pf::Vec2 touch_point(const EmscriptenTouchPoint& t) {
 // touches are not turned into mouse events by the browser, so one touch is
 // one tap, and the page neither scrolls nor zooms under a drag.
 EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*) {
-  if (!web->app) return EM_TRUE;
-  pf::PointerInput& in = web->app->input();
+  pf::App* app = live_app();
+  if (!app) return EM_TRUE;
+  pf::PointerInput& in = app->input();
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
@@ -159,9 +191,9 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*) {
       case EMSCRIPTEN_EVENT_TOUCHMOVE:
         in.push_move(touch_point(t), finger);
         break;
-      default:
+      default:  // the end, and a cancel: a drag lets go where it is
         in.push_up(touch_point(t), finger);
-        break;  // end, and cancel: a drag lets go where it is
+        break;
     }
   }
   return EM_TRUE;
@@ -170,10 +202,11 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*) {
 // The mouse presses on the canvas; moves and the release are followed on the
 // whole window so a drag that leaves the canvas still ends.
 EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*) {
-  if (!web->app || e->button != 0) return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
+  pf::App* app = live_app();
+  if (!app || e->button != 0) return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
   pf::Vec2 p{pfw_client_to_canvas_x(static_cast<int>(e->clientX)),
              pfw_client_to_canvas_y(static_cast<int>(e->clientY))};
-  pf::PointerInput& in = web->app->input();
+  pf::PointerInput& in = app->input();
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       web->mouse_down = true;
@@ -198,31 +231,63 @@ const char* on_before_unload(int, const void*, void*) {
   return nullptr;  // no "leave this page?" question
 }
 
+// A hidden page is a phone putting the game away, as in the window: the game
+// quits (its quit steps save), and a phone may then end the page without
+// another word. Shown again, the game starts afresh from the store.
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-  // A phone may end a hidden page without another word.
-  if (e->hidden && web->prefs) web->prefs->flush();
+  Web& w = *web;
+  if (e->hidden && !w.put_away) {
+    if (w.app) w.app->quit();
+    w.app.reset();  // its sounds end with it
+    w.put_away = true;
+  } else if (!e->hidden && w.put_away) {
+    w.put_away = false;
+    reset_class_wide_state();
+    w.boot(0);
+  }
   return EM_FALSE;
+}
+
+bool same_command(const pf::DrawCommand& a, const pf::DrawCommand& b) {
+  return a.kind == b.kind && a.center == b.center && a.size == b.size && a.rotation == b.rotation &&
+         a.color == b.color && a.font_px == b.font_px && a.halign == b.halign && a.bold == b.bold &&
+         a.sprite == b.sprite && a.text == b.text;
+}
+
+bool same_picture(const std::vector<pf::DrawCommand>& a, const std::vector<pf::DrawCommand>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!same_command(a[i], b[i])) return false;
+  return true;
 }
 
 EM_BOOL frame(double now_ms, void*) {
   Web& w = *web;
-  pf::App& app = *w.app;
-  if (app.quitting()) return EM_FALSE;
+  pf::App* app = live_app();
+  if (!app) return EM_TRUE;  // put away, or the game ended: wait
   double dt = w.last_ms < 0 ? 1.0 / 60 : (now_ms - w.last_ms) / 1000;
   w.last_ms = now_ms;
   if (dt < 0) dt = 0;
   if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
 
-  w.canvas.fit();
+  bool resized = w.canvas.fit();
   w.system.width = w.canvas.width();
   w.system.height = w.canvas.height();
 
-  app.frame(static_cast<float>(dt));
-  w.keep(w.sounds, app.audio().take_started());
-  w.keep(w.log, app.take_log());
+  app->frame(static_cast<float>(dt));
+  w.keep(w.sounds, app->audio().take_started());
+  w.keep(w.log, app->take_log());
 
-  if (pfw_advert(w.ads.showing() ? 1 : 0, static_cast<int>(w.ads.remaining() + 0.999f))) w.ads.close_early();
-  w.canvas.draw(pf::build_draw_list(app.scene(), app.camera(), w.measure));
+  if (pfw_advert(w.ads->showing() ? 1 : 0, static_cast<int>(w.ads->remaining() + 0.999f)))
+    w.ads->close_early();
+  // A calm screen is not painted again: an idle game on a phone then costs
+  // almost nothing. A sprite that finished loading, or a new canvas size,
+  // repaints.
+  std::vector<pf::DrawCommand> list = pf::build_draw_list(app->scene(), app->camera(), w.measure);
+  if (resized || w.canvas.take_changed() || !same_picture(list, w.shown)) {
+    w.canvas.draw(list);
+    w.shown = std::move(list);
+  }
   if (!w.first_frame_done) {
     w.first_frame_done = true;
     pfw_first_frame();
@@ -287,31 +352,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_locate(const char* selector)
 
 int main() {
   web = new Web();  // lives as long as the page
-  Web& w = *web;
-  w.system.width = w.canvas.width();
-  w.system.height = w.canvas.height();
-  w.ads.availability = pf::AdAvailability::Ready;
-  w.ads.duration = kAdvertSeconds;
-
-  // What the store says while loading waits for the application's log.
-  w.prefs = std::make_unique<LocalStoragePrefStore>("pawfuse.store", [](const std::string& line) {
-    if (web->app)
-      web->app->log(line);
-    else
-      web->early_log.push_back(line);
-  });
-  pf::Services services{w.prefs.get(), &w.system, &w.ads, &w.audio, &w.measure};
   int seed = pfw_query_int("seed", -1);
-  w.app = std::make_unique<pf::App>(
-      services, seed >= 0 ? static_cast<uint64_t>(seed) : static_cast<uint64_t>(pfw_random_seed()));
-  for (const std::string& line : w.early_log) w.app->log(line);
-  w.early_log.clear();
-  install_game_scenes(*w.app);
+  web->seed = seed >= 0 ? static_cast<uint64_t>(seed) : static_cast<uint64_t>(pfw_random_seed());
   // ?scene=N starts elsewhere (a developer's shortcut); the game starts at its
   // loading scene, or at the engine demo while the game has no scenes yet.
-  int scene = pfw_query_int("scene", -1);
-  if (scene < 0 || !w.app->has_scene(scene)) scene = w.app->has_scene(0) ? 0 : kDemoScene;
-  w.app->start(scene);
+  web->boot(pfw_query_int("scene", -1));
 
   emscripten_set_touchstart_callback("#canvas", nullptr, EM_FALSE, on_touch);
   emscripten_set_touchmove_callback("#canvas", nullptr, EM_FALSE, on_touch);

@@ -70,7 +70,7 @@ void build_new_era_panel(MainScene& ms) {
   kit::Dialog d = hidden_dialog(ms, "Menu_new_era", "Menu_new_era_childform", {kFormWidth, 1100});
   g.Menu_new_era = d.root;
   g.Text_Name_Header_panel_new_era =
-      &label(s, *d.form, "Text_Name_Header_panel_new_era", "", 72, {0, 430}, {780, 120});
+      &label(s, *d.form, "Text_Name_Header_panel_new_era", "", 64, {0, 430}, {800, 160});
   // The era panel sets the picture's size per era, up to 400 x 300.
   pf::Object& picture = kit::image(s, *d.form, "Image_new_era", "era_1", {0, 150}, {300, 300});
   no_rays(picture);

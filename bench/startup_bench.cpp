@@ -1,0 +1,281 @@
+// What the player waits for and what the phone pays while the game sits in
+// the hand, measured on the real window code at the reference screen of
+// 1080 x 1920 with SDL's software renderer (the same pixels on every machine)
+// on the offscreen video driver:
+//   - the cold start: the real binary launched until its first frame is on
+//     the screen (it quits right after, so the figure includes the quit);
+//   - the same start inside one process, from SDL_Init to the first
+//     presented frame, without loading the program and its libraries;
+//   - one frame of the main scene with a full field, drawn in full;
+//   - the main screen left alone in the window at its 60 frames a second:
+//     share of one core and memory.
+// The binary is PAWFUSE_BIN, else the pawfuse next to this benchmark's folder.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backends/sdl/play.h"
+#include "backends/sdl/sdl_audio.h"
+#include "content/scenes.h"
+#include "state/class_wide.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kHeight = 1920;  // the reference screen, 1080 x 1920
+
+void use_offscreen_software() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+std::string game_binary() {
+  if (const char* b = std::getenv("PAWFUSE_BIN")) return b;
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return (self.parent_path().parent_path() / "pawfuse").string();
+}
+
+// A folder for the run's files, gone with the benchmark.
+struct Scratch {
+  fs::path dir;
+  Scratch() {
+    std::string t = (fs::temp_directory_path() / "pawfuse_bench_XXXXXX").string();
+    if (::mkdtemp(t.data())) dir = t;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir / name) << text;
+    return (dir / name).string();
+  }
+};
+
+// A returning player's store: the main game opened before, five levels found
+// and the field full with twelve hatched dogs of the first era.
+std::string full_field_store() {
+  std::ostringstream s;
+  s << "{\"version\": 1, \"values\": {\"first_start\": {\"int\": 1}, \"Era\": {\"int\": 1},"
+    << " \"opened_cats\": {\"int\": 5}, \"look_intro\": {\"int\": 1}, \"Language\": {\"text\": \"ENGLISH\"},"
+    << " \"save_money\": {\"float\": 25000}, \"save_diamond\": {\"float\": 12}";
+  const int dogs[5] = {3, 3, 2, 2, 2};
+  for (int k = 1; k <= 5; ++k) s << ", \"save_count_cats0" << k << "\": {\"int\": " << dogs[k - 1] << "}";
+  s << "}}\n";
+  return s.str();
+}
+
+pid_t spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+// Launch to exit of the binary drawing one frame of `scene`.
+void cold_start(benchmark::State& state, int scene) {
+  use_offscreen_software();
+  Scratch scratch;
+  const std::string bin = game_binary();
+  const std::string script = scratch.write("first_frame.pfs", "frames 1\nquit\n");
+  const std::string store = (scratch.dir / "prefs.json").string();
+  long peak_kb = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scratch.write("prefs.json", full_field_store());
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = spawn({bin, "--scene", std::to_string(scene), "--screen", "1080x1920", "--prefs", store,
+                       "--script", script});
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+      state.SkipWithError(("cannot run " + bin + " (set PAWFUSE_BIN)").c_str());
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    peak_kb = std::max(peak_kb, usage.ru_maxrss);
+  }
+  state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024;
+}
+
+void BM_ColdStartLoadingScreen(benchmark::State& state) { cold_start(state, 0); }
+BENCHMARK(BM_ColdStartLoadingScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ColdStartMainScreenFullField(benchmark::State& state) { cold_start(state, 3); }
+BENCHMARK(BM_ColdStartMainScreenFullField)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The window's pieces on a store, as the binary puts them together.
+struct MainWindow {
+  bool ok = false;
+  std::string error;
+  std::unique_ptr<sdl::Screen> screen;
+  std::unique_ptr<sdl::SdlSystem> system;
+  std::unique_ptr<sdl::MixerAudio> audio;
+  std::unique_ptr<sdl::Session> session;
+  std::unique_ptr<sdl::PlayLoop> loop;
+
+  MainWindow(int scene, const std::string& store, int height = kHeight) {
+    const int width = height * 9 / 16;
+    use_offscreen_software();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || TTF_Init() != 0) {
+      error = SDL_GetError();
+      return;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    screen = sdl::Screen::open(width, height, sdl::asset_dir(), error);
+    if (!screen) return;
+    system = std::make_unique<sdl::SdlSystem>("English");
+    audio = std::make_unique<sdl::MixerAudio>(sdl::asset_dir() + "/sounds", [](const std::string&) {});
+    reset_class_wide_state();
+    Runner::scene_installer() = install_game_scenes;
+    RunnerOptions opt;
+    opt.scene = scene;
+    opt.width = width, opt.height = height;
+    session = std::make_unique<sdl::Session>(opt, store, *system, *audio, screen->fonts());
+    session->start();
+    loop = std::make_unique<sdl::PlayLoop>(*screen, *session, *system);
+    ok = true;
+  }
+  ~MainWindow() {
+    loop.reset();
+    session.reset();
+    audio.reset();
+    system.reset();
+    screen.reset();
+    Runner::scene_installer() = nullptr;
+    reset_class_wide_state();
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+};
+
+// SDL_Init to the first frame of the main scene on the screen, in-process.
+void BM_WindowStartToFirstFrame(benchmark::State& state) {
+  Scratch scratch;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string store = scratch.write("prefs.json", full_field_store());
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    auto w = std::make_unique<MainWindow>(3, store);
+    if (!w->ok) {
+      state.SkipWithError(w->error.c_str());
+      return;
+    }
+    w->loop->step(1.0f / 60, true);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WindowStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A frame of the main scene with twelve wandering dogs, logic and a full
+// redraw with the software renderer.
+void BM_MainSceneFrameDrawn(benchmark::State& state) {
+  Scratch scratch;
+  MainWindow w(3, scratch.write("prefs.json", full_field_store()), static_cast<int>(state.range(0)));
+  if (!w.ok) {
+    state.SkipWithError(w.error.c_str());
+    return;
+  }
+  // Warm up: the dogs come to life, the sprites and texts are rasterised.
+  for (int i = 0; i < 120; ++i) w.loop->step(1.0f / 60, true);
+  for (auto _ : state) w.loop->step(1.0f / 60, true);
+}
+// At the reference screen (height 1920), and at the window's default 540 x 960.
+BENCHMARK(BM_MainSceneFrameDrawn)->Arg(1920)->Arg(960)->Unit(benchmark::kMillisecond);
+
+long proc_field_kb(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+  return 0;
+}
+
+double cpu_seconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Fields 14 and 15 (user, system) come after the parenthesised name.
+  std::istringstream rest(text.substr(text.rfind(')') + 2));
+  std::string skip;
+  for (int i = 3; i < 14; ++i) rest >> skip;
+  double user = 0, sys = 0;
+  rest >> user >> sys;
+  return (user + sys) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The real binary on the main screen, nobody touching it: the dogs wander,
+// so each frame is drawn, held to 60 a second by the frame limiter.
+void BM_IdleMainScreenInWindow(benchmark::State& state) {
+  use_offscreen_software();
+  Scratch scratch;
+  const std::string store = scratch.write("prefs.json", full_field_store());
+  const std::string bin = game_binary();
+  const double seconds = static_cast<double>(state.range(0));
+  const std::string screen = std::to_string(state.range(1) * 9 / 16) + "x" + std::to_string(state.range(1));
+  for (auto _ : state) {
+    pid_t pid = spawn({bin, "--scene", "3", "--screen", screen, "--prefs", store, "--seed", "1"});
+    if (pid < 0) {
+      state.SkipWithError(("cannot run " + bin).c_str());
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // start-up and first rasterising are not idle
+    const double c0 = cpu_seconds(pid);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double c1 = cpu_seconds(pid);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["core_percent"] = 100 * (c1 - c0) / wall;
+    state.counters["rss_MB"] = static_cast<double>(proc_field_kb(pid, "VmRSS")) / 1024;
+    state.counters["peak_rss_MB"] = static_cast<double>(proc_field_kb(pid, "VmHWM")) / 1024;
+    ::kill(pid, SIGTERM);  // SDL makes it a quit: the game ends normally
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    state.SetIterationTime(wall);
+  }
+}
+// Ten seconds at the reference screen, and at the window's default size.
+BENCHMARK(BM_IdleMainScreenInWindow)
+    ->Args({10, 1920})
+    ->Args({10, 960})
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+}  // namespace

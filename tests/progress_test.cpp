@@ -450,6 +450,9 @@ TEST_F(ProgressScreen, TheMenusFitPhonesAndTablets) {
     frames(1);
     float half_w = app().camera().world_width() / 2;
     Box screen{-half_w, -5, half_w, 5};
+    // The settings keep the size of the other menus: 1 on tall phones, 0.8 elsewhere.
+    EXPECT_EQ(named("Menu_collection_panel_configuration_childform").local_scale,
+              named("Menu_collection_panel_form").local_scale);
     for (const char* form : forms) {
       Box f = world_box(named(form));
       EXPECT_TRUE(f.inside(screen)) << form;

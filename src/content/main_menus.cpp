@@ -52,6 +52,7 @@ void build_settings_panel(MainScene& ms) {
   kit::Dialog d = hidden_dialog(ms, "Menu_collection_panel_configuration",
                                 "Menu_collection_panel_configuration_childform", {kFormWidth, 1000});
   g.Menu_collection_panel_configuration = d.root;
+  g.Menu_configuration_childform = d.form;
   close_button(ms, *d.form, "button_menu_configuratin_exit", [&g] { g.button_menu_configuratin_exit(); });
   g.text_header_collection_configuration =
       &label(s, *d.form, "text_header_collection_configuration", "Settings", 72, {0, 400}, {560, 110});
@@ -78,7 +79,7 @@ void build_settings_panel(MainScene& ms) {
                                     [&g] { g.button_menu_configuratin_privacy_policy(); }, "button_blue",
                                     {0, -330}, {640, 130});
   g.Text_privacy_policy =
-      &label(s, privacy, "Text_privacy_policy", "Privacy policy", 38, {0, 0}, {600, 110}, kOnButton);
+      &label(s, privacy, "Text_privacy_policy", "Privacy policy", 36, {0, 0}, {600, 110}, kOnButton);
 }
 
 void build_progress_openers(MainScene& ms) {

@@ -88,8 +88,8 @@ void Game::start() {
   opened_cats = load_int_or_write(a, "opened_cats", 0, 0, kLevels);
 
   float s = ratio_phone ? 1.0f : 0.8f;
-  for (pf::Object* form :
-       {Menu_help_childform, Menu_collection_panel_form, Menu_new_era_childform, Menu_new_cat_childform})
+  for (pf::Object* form : {Menu_help_childform, Menu_collection_panel_form, Menu_new_era_childform,
+                           Menu_new_cat_childform, Menu_configuration_childform})
     if (form) form->local_scale = {s, s, s};
 
   if (prefs.has("first_start")) {

@@ -96,6 +96,8 @@ class Game : public pf::Component {
   pf::Text* Text_help_basictext = nullptr;
   // The settings panel; its privacy button carries a label in the player's language.
   pf::Object* Menu_collection_panel_configuration = nullptr;
+  // Scaled with the other menus' forms, so that no menu outgrows another on a tablet.
+  pf::Object* Menu_configuration_childform = nullptr;
   pf::Text* Text_privacy_policy = nullptr;
   // Clips played on this object's own audio source.
   std::string click = "click";

@@ -416,6 +416,24 @@ TEST(PrivacyPage, ShippedPageAddresses) {
   for (const Case& c : cases) EXPECT_EQ(privacy_page_url(c.configured, c.asset_dir), c.url) << c.asset_dir;
 }
 
+// ---- Saving when the system puts the game away -------------------------------
+
+TEST_F(ProgressScreen, PuttingTheGameAwayKeepsTheCoinsAndTheEggs) {
+  boot(12);  // the first egg is on the field
+  seconds(1);
+  Game::money = 123.5f;  // earned since the last 2-second save
+  Game::diamond = 4;
+  app().suspend();
+  EXPECT_EQ(app().prefs().get_float("save_money"), 123.5f);
+  EXPECT_EQ(app().prefs().get_float("save_diamond"), 4.0f);
+  EXPECT_EQ(app().prefs().get_int("save_count_eggs01"), 1);
+  EXPECT_FALSE(app().quitting());
+  // It goes on where it was, and the timed save keeps running.
+  Game::money = 200;
+  seconds(2.1);
+  EXPECT_EQ(app().prefs().get_float("save_money"), 200.0f);
+}
+
 // ---- Layout --------------------------------------------------------------------
 
 struct Box {

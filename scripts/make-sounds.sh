@@ -4,8 +4,9 @@
 #   scripts/make-sounds.sh
 #
 # Everything is built from plain oscillators, plucked strings and noise, so the sounds are ours and can be
-# rebuilt at any time. Each file is normalised to a peak of -6 dBFS: the game plays a click or a coin over
-# the music, and two full-scale sounds on top of each other would clip.
+# rebuilt at any time. The music is normalised to a peak of -6 dBFS and the effects to -7 dBFS: the game plays
+# a click or a coin over the music and effects over each other, and any two of them together must stay
+# below full scale (the encoder overshoots the peak a little, hence the margin).
 #
 # The two music loops are written note by note on a grid of eighth notes whose length is a whole number of
 # samples, so a loop is exactly as long as its bars. The reverb is applied to two copies back to back and
@@ -20,7 +21,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
 rate=44100
-peak=-6 # dBFS
+peak=-6    # dBFS, the music
+fx_peak=-7 # dBFS, the effects
 fmt=(-r "$rate" -c 1 -e floating-point -b 32)
 
 # -R makes the noise generator start from the same seed every run, so a rebuild gives the same files.
@@ -136,7 +138,7 @@ loop() {
 sx "${fmt[@]}" -n "$work/click_tone.wav" synth 0.035 sine 1500/600 fade q 0.001 0.035 0.03
 sx "${fmt[@]}" -n "$work/click_noise.wav" synth 0.012 whitenoise gain -6 highpass 3000 fade q 0 0.012 0.011 gain -12 pad 0 0.023
 sx -m -v 0.6 "$work/click_tone.wav" -v 0.6 "$work/click_noise.wav" "$work/click.wav"
-sx "$work/click.wav" -C 3 "$out/click.ogg" lowpass 6000 gain -n $peak
+sx "$work/click.wav" -C 3 "$out/click.ogg" lowpass 6000 gain -n $fx_peak
 
 # coin: the two-note blink of a coin, with a little shimmer
 sx "${fmt[@]}" -n "$work/coin1.wav" synth 0.07 square "%$(semi B5)" synth 0.07 sine mix "%$(semi B6)" \
@@ -144,14 +146,14 @@ sx "${fmt[@]}" -n "$work/coin1.wav" synth 0.07 square "%$(semi B5)" synth 0.07 s
 sx "${fmt[@]}" -n "$work/coin2.wav" synth 0.38 square "%$(semi E6)" synth 0.38 sine mix "%$(semi E7)" \
     fade q 0.002 0.38 0.34 gain -6
 sx "$work/coin1.wav" "$work/coin2.wav" "$work/coin.wav" gain -3 lowpass 5000
-sx "$work/coin.wav" -C 3 "$out/coin.ogg" gain -6 reverb 20 50 30 gain -n $peak
+sx "$work/coin.wav" -C 3 "$out/coin.ogg" gain -6 reverb 20 50 30 gain -n $fx_peak
 
 # new_cat: a happy rising jingle that lands on a bright chord (a new dog, a hatched egg)
 jingle_eighth=3528 # 0.08 s
 voice "$work/jingle_lead.wav" lead $jingle_eighth "C5:1 E5:1 G5:1 C6:1 E6:1 G6:1 C6+E6+G6+C7:8"
 voice "$work/jingle_bass.wav" bass $jingle_eighth "C3:3 G3:3 C3+C4:8"
 sx -m -v 0.5 "$work/jingle_lead.wav" -v 0.3 "$work/jingle_bass.wav" "$work/jingle.wav"
-sx "$work/jingle.wav" -C 3 "$out/new_cat.ogg" pad 0 0.4 gain -6 reverb 35 50 40 gain -n $peak
+sx "$work/jingle.wav" -C 3 "$out/new_cat.ogg" pad 0 0.4 gain -6 reverb 35 50 40 gain -n $fx_peak
 
 # Intro theme: calm, 90 beats a minute, F major, eight bars ----------------------------------------------
 eighth=14700 # 1/3 s

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/app.h"
+
 namespace anim {
 
 namespace {
@@ -119,6 +121,47 @@ Clip lucky_show() {
                              },
                              {{1.0f, "Endanimation"}});
   return c;
+}
+
+Clip dim_in() {
+  static const Clip c = make("dim_in", 0.15f, false, [](float n) {
+    pf::Pose p;
+    p.alpha = ease_out(n);
+    return p;
+  });
+  return c;
+}
+
+Clip panel_in() {
+  static const Clip c = make("panel_in", 0.24f, false, [](float n) {
+    pf::Pose p;
+    // Quickly up to a touch over its size, then back to it.
+    float s = n < 0.6f ? 0.82f + 0.22f * ease_out(n / 0.6f) : 1.04f - 0.04f * ease_out((n - 0.6f) / 0.4f);
+    p.scale = {s, s};
+    return p;
+  });
+  return c;
+}
+
+void PlayOnShow::update(float) {
+  uint64_t frame = app().frame_count();
+  // A frame skipped means the object was hidden in between.
+  if (frame != last_frame_ + 1 || last_frame_ == 0)
+    if (auto* a = object().get<pf::Animator>()) a->play(state_, 0, 0);
+  last_frame_ = frame;
+}
+
+void add_dialog_motion(pf::Object& veil, pf::Object& form) {
+  auto motion = [](pf::Object& o, const Clip& clip) {
+    o.add<PlayOnShow>(clip->name);
+    auto& a = o.add<pf::Animator>();
+    a.add_state(clip);
+    // Already at its first pose before its first frame, so a dialog shown
+    // before its components have started never flashes at full size.
+    a.play(clip->name, 0, 0);
+  };
+  motion(veil, dim_in());
+  motion(form, panel_in());
 }
 
 void add_creature_states(pf::Animator& animator) {

@@ -2,9 +2,13 @@
 // how things are drawn, never where the game thinks they are.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/animator.h"
+#include "platform/component.h"
+#include "platform/object.h"
 
 namespace anim {
 
@@ -18,8 +22,28 @@ Clip cat_walk();          // looping bob while the bool "cat_move" is true
 Clip popup_rise();        // a pop-up swells in and fades over its one second
 Clip bang_burst();        // the hatch burst grows and fades
 Clip lucky_show();        // the lucky banner pops in, stays, fades and ends itself
+Clip dim_in();            // the veil behind a dialog fades in
+Clip panel_in();          // a dialog's form grows into place with a little overshoot
 
 // The states and the walking bool every dog's animator has.
 void add_creature_states(pf::Animator& animator);
+
+// Plays a state of its object's animator from the beginning whenever the
+// object comes into view: at its first frame shown, and again each time it is
+// shown after having been hidden. Put it before the animator on the object,
+// so the state starts in the very frame the object appears.
+class PlayOnShow : public pf::Component {
+ public:
+  explicit PlayOnShow(std::string state) : state_(std::move(state)) {}
+  void update(float dt) override;
+
+ private:
+  std::string state_;
+  uint64_t last_frame_ = 0;  // the last frame in which the object was shown
+};
+
+// A dialog opens softly: its veil fades in and its form grows into place.
+// Drawing only; its buttons answer at once where they stand.
+void add_dialog_motion(pf::Object& veil, pf::Object& form);
 
 }  // namespace anim

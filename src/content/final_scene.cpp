@@ -27,6 +27,7 @@ struct Layout {
   pf::Vec2 back_pos, new_pos, button_size;
 };
 
+// Tall phones are 887 (the slimmest) to 1080 units wide: the texts keep to the slimmest.
 const Layout kTall{1.0f, {0, -560}, {0, -780}, {560, 170}};
 const Layout kOther{0.8f, {-320, -640}, {320, -640}, {560, 170}};
 
@@ -57,12 +58,12 @@ void build_final(pf::Scene& scene, const Layout& l) {
   pf::Object& menu = kit::node(scene, canvas, "menu_final", {}, {1080, 1920});
   menu.local_scale = {l.scale, l.scale, 1};
   fin.Text_cosmos =
-      &kit::text(scene, menu, "Text_cosmos", "Congratulations!", 100, {0, 780}, {1000, 170}, kInk);
+      &kit::text(scene, menu, "Text_cosmos", "Congratulations!", 100, {0, 780}, {860, 170}, kInk);
   kit::image(scene, menu, "Image_final_dog", "dog15", {0, 380}, {520, 520});
 
   for (bool ru : {true, false}) {
     pf::Text& t = kit::text(scene, menu, ru ? "Text_cosmos_desc_ru" : "Text_cosmos_desc_en",
-                            ru ? kClosingRu : kClosingEn, 50, {0, -110}, {940, 480}, kInk);
+                            ru ? kClosingRu : kClosingEn, 50, {0, -110}, {860, 480}, kInk);
     (ru ? fin.Text_cosmos_desc_ru : fin.Text_cosmos_desc_en) = &t.object();
   }
 

@@ -1,5 +1,7 @@
 #include "content/ui_kit.h"
 
+#include "content/animations.h"
+
 namespace kit {
 
 pf::Object& node(pf::Scene& s, pf::Object& parent, std::string name, pf::Vec2 pos, pf::Vec2 size) {
@@ -52,6 +54,7 @@ Dialog dialog(pf::Scene& s, pf::Object& parent, std::string name, std::string fo
   stretch(root);
   root.add<pf::Image>().color = {0, 0, 0, 0.45f};
   pf::Object& form = image(s, root, std::move(form_name), std::move(form_sprite), {0, 0}, form_size);
+  anim::add_dialog_motion(root, form);
   return {&root, &form};
 }
 

@@ -26,7 +26,8 @@ pf::Text& text(pf::Scene& s, pf::Object& parent, std::string name, std::string v
 pf::Object& button(pf::Scene& s, pf::Object& parent, const std::string& handler, std::function<void()> action,
                    std::string sprite, pf::Vec2 pos, pf::Vec2 size, const std::string& name = "");
 // A full-screen dimmer that blocks rays to what lies below, named `name`,
-// holding a form (`form_name`) of the given size in its centre.
+// holding a form (`form_name`) of the given size in its centre. Shown, the
+// veil fades in and the form grows into place (drawing only).
 struct Dialog {
   pf::Object* root;
   pf::Object* form;

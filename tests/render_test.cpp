@@ -1,0 +1,492 @@
+// Every scene as the player sees it, drawn by the window backend (offscreen
+// video, software renderer, the bundled font) on a phone, a slim phone and a
+// tablet: no text spills out of its box or off the screen, every picture the
+// scene names is there, and nothing is drawn as the magenta hole of a missing
+// picture. The frames are kept as PNG files (PAWFUSE_RENDER_DIR, else
+// render/ under the test's folder) for a look by eye; docs/screenshots/ is
+// made from them by scripts/update-screenshots.sh.
+//
+// Also here: every sound the game plays loads through SDL_mixer, the sounds
+// stay small, and no two of them played together go past full scale.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backends/headless/runner.h"
+#include "backends/sdl/play.h"
+#include "backends/sdl/sdl_text.h"
+#include "content/scenes.h"
+#include "creatures/drag_drop.h"
+#include "platform/app.h"
+#include "platform/draw_list.h"
+#include "platform/file_prefs.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "state/class_wide.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shape {
+  const char* name;
+  int w, h;
+  bool tall;  // the scenes for tall phones (intro 1, final 4) rather than 2 and 5
+};
+const Shape kPhone{"phone", 1080, 1920, true};
+const Shape kSlimPhone{"slim", 1170, 2532, true};  // the narrowest canvas: 887 units across
+const Shape kTablet{"tablet", 1536, 2048, false};
+const Shape kShapes[] = {kPhone, kTablet, kSlimPhone};
+
+enum class Language { English, Russian };
+const char* code(Language l) { return l == Language::Russian ? "ru" : "en"; }
+const Language kLanguages[] = {Language::English, Language::Russian};
+
+fs::path render_dir() {
+  const char* env = std::getenv("PAWFUSE_RENDER_DIR");
+  fs::path d = env && *env ? fs::path(env) : fs::current_path() / "render";
+  fs::create_directories(d);
+  return d;
+}
+
+// A returning player's store, written before the game starts.
+struct Store {
+  std::vector<std::pair<std::string, int>> ints;
+  std::vector<std::pair<std::string, float>> floats;
+};
+
+std::string describe(const pf::Object& o) {
+  std::string path = o.name().empty() ? "(unnamed)" : o.name();
+  for (const pf::Object* p = o.parent(); p && !p->name().empty(); p = p->parent())
+    path = p->name() + "/" + path;
+  return path;
+}
+
+bool sprite_file_exists(const std::string& name) {
+  const std::string dir = sdl::asset_dir() + "/sprites/";
+  return fs::exists(dir + name + ".svg") || fs::exists(dir + name + ".png");
+}
+
+// A frame as the player sees it, and what is wrong with it.
+class Frame {
+ public:
+  Frame(pf::App& app, const sdl::TtfFonts& fonts, int w, int h) : app_(app), fonts_(fonts), w_(w), h_(h) {}
+
+  // Every text drawn fits its box and the screen: wrapped to the box's width
+  // with the real font, no line is wider than the box, the lines fit its
+  // height, and the letters stay on the screen and inside the picture the
+  // text is written on (a button, a panel).
+  void check_texts() {
+    std::set<const pf::Object*> seen;
+    for (const pf::DrawCommand& d : pf::build_draw_list(app_.scene(), app_.camera(), fonts_)) {
+      if (d.kind != pf::DrawCommand::TextRun || !d.source) continue;
+      const pf::Text* t = d.source->get<pf::Text>();
+      if (!t) continue;
+      const std::string where = describe(*d.source) + " \"" + t->text + "\"";
+      if (seen.insert(d.source).second) {
+        float scale = d.font_px / t->font_size;
+        pf::TextLayout lay =
+            pf::layout_text(t->text, d.font_px, d.size.x, d.source->local_box().h * scale, t->wrap, fonts_);
+        if (lay.overflows)
+          problems.push_back(where + " overflows its " + box(d.size.x, d.source->local_box().h * scale) +
+                             " px box in " + std::to_string(lay.lines.size()) + " lines at " +
+                             std::to_string(static_cast<int>(d.font_px)) + " px");
+      }
+      // The letters of this line, not the box, must be on the screen.
+      float width = fonts_.text_width(d.text, d.font_px);
+      float left = d.halign == pf::HAlign::Left    ? d.center.x - d.size.x / 2
+                   : d.halign == pf::HAlign::Right ? d.center.x + d.size.x / 2 - width
+                                                   : d.center.x - width / 2;
+      float top = d.center.y - d.size.y / 2, bottom = d.center.y + d.size.y / 2;
+      if (left < -1 || left + width > static_cast<float>(w_) + 1 || top < -1 ||
+          bottom > static_cast<float>(h_) + 1)
+        problems.push_back(where + " line \"" + d.text + "\" leaves the screen");
+      if (const pf::Object* on = d.source->parent(); on && has_picture(*on)) {
+        float x0, y0, x1, y1;
+        screen_box(*on, x0, y0, x1, y1);
+        if (left < x0 - 1 || left + width > x1 + 1)
+          problems.push_back(where + " line \"" + d.text + "\" is wider than " + describe(*on));
+      }
+    }
+  }
+
+  // Every picture of the scene, shown now or later, has its file.
+  void check_sprites() {
+    app_.scene().walk([&](pf::Object& o) {
+      for (auto& c : o.components())
+        if (auto* img = dynamic_cast<const pf::Image*>(c.get()))
+          if (!img->sprite.empty() && !sprite_file_exists(img->sprite))
+            problems.push_back(describe(o) + " names the sprite " + img->sprite + ", which has no file");
+    });
+  }
+
+  // The window's painter says when it finds no picture, and draws magenta.
+  void check_log(const std::vector<std::string>& log) {
+    for (const std::string& l : log)
+      if (l.find("missing sprite") != std::string::npos || l.find("cannot draw sprite") != std::string::npos)
+        problems.push_back("the painter said: " + l);
+  }
+  void check_pixels(const std::string& png) {
+    SDL_Surface* s = IMG_Load(png.c_str());
+    if (!s) {
+      problems.push_back("cannot read " + png);
+      return;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    if (argb->w != w_ || argb->h != h_) problems.push_back(png + " is not " + box(float(w_), float(h_)));
+    int magenta = 0;
+    for (int y = 0; y < argb->h; ++y) {
+      auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+      for (int x = 0; x < argb->w; ++x) {
+        uint32_t p = row[x];
+        int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+        magenta += (r > 245 && g < 10 && b > 245) ? 1 : 0;
+      }
+    }
+    SDL_FreeSurface(argb);
+    if (magenta > 0) problems.push_back(png + " has " + std::to_string(magenta) + " magenta pixels");
+  }
+
+  std::vector<std::string> problems;
+
+ private:
+  static std::string box(float w, float h) {
+    return std::to_string(static_cast<int>(std::lround(w))) + "x" +
+           std::to_string(static_cast<int>(std::lround(h)));
+  }
+  static bool has_picture(const pf::Object& o) {
+    auto* img = o.get<pf::Image>();
+    return img && img->enabled && !img->sprite.empty();
+  }
+  void screen_box(const pf::Object& o, float& x0, float& y0, float& x1, float& y1) const {
+    pf::Object::Box b = o.local_box();
+    pf::Affine m = o.world_matrix();
+    pf::Vec2 a = app_.camera().world_to_screen(m.apply({b.x, b.y}));
+    pf::Vec2 c = app_.camera().world_to_screen(m.apply({b.x + b.w, b.y + b.h}));
+    x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x), y0 = std::min(a.y, c.y), y1 = std::max(a.y, c.y);
+  }
+
+  pf::App& app_;
+  const sdl::TtfFonts& fonts_;
+  int w_, h_;
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += "\n  " + l;
+  return s;
+}
+
+// SDL with the offscreen video driver and the silent sound driver, and one
+// window per screen shape, its drawable the screen's size in pixels.
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    ASSERT_EQ(TTF_Init(), 0);
+    IMG_Init(IMG_INIT_PNG);
+    Runner::scene_installer() = install_game_scenes;
+    dir_ = render_dir();
+    store_file_ = fs::temp_directory_path() / ("pawfuse-render-" + std::to_string(::getpid()) + ".json");
+  }
+  void TearDown() override {
+    runner_.reset();
+    screens_.clear();
+    fs::remove(store_file_);
+    Runner::scene_installer() = nullptr;
+    reset_class_wide_state();
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+
+  sdl::Screen& screen(const Shape& shape) {
+    auto& s = screens_[shape.name];
+    if (!s) {
+      std::string err;
+      s = sdl::Screen::open(shape.w, shape.h, sdl::asset_dir(), err);
+      if (!s) ADD_FAILURE() << err;
+      int w = 0, h = 0;
+      s->pixel_size(w, h);
+      EXPECT_EQ(w, shape.w);
+      EXPECT_EQ(h, shape.h);
+    }
+    return *s;
+  }
+
+  // A fresh application in `scene` on a store holding `store`, in `language`.
+  void boot(const Shape& shape, int scene, Language language, const Store& store = {}) {
+    runner_.reset();
+    reset_class_wide_state();
+    fs::remove(store_file_);
+    {
+      pf::FilePrefStore prefs(store_file_, [](const std::string&) {});
+      prefs.set_string("Language", language == Language::Russian ? "RUSSIAN" : "ENGLISH");
+      for (auto& [k, v] : store.ints) prefs.set_int(k, v);
+      for (auto& [k, v] : store.floats) prefs.set_float(k, v);
+      prefs.flush();
+    }
+    shape_ = shape;
+    RunnerOptions opt;
+    opt.scene = scene;
+    opt.seed = 7;
+    opt.width = shape.w;
+    opt.height = shape.h;
+    opt.prefs_file = store_file_.string();
+    RunnerServices services;
+    services.text = &screen(shape).fonts();
+    runner_ = std::make_unique<Runner>(opt, nullptr, services);
+  }
+
+  // Plays script lines; the first failing one fails the test.
+  bool play(const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    int rc = runner_->run(in, out, err);
+    EXPECT_EQ(rc, 0) << err.str();
+    return rc == 0;
+  }
+
+  // Checks the frame as it is now without drawing it.
+  void check(const std::string& what) {
+    Frame f(runner_->app(), screen(shape_).fonts(), shape_.w, shape_.h);
+    f.check_texts();
+    f.check_sprites();
+    EXPECT_TRUE(f.problems.empty()) << what << " on the " << shape_.name << ":" << joined(f.problems);
+  }
+
+  // Draws the frame into `name`-SHAPE.png and checks it.
+  void shot(const std::string& name) {
+    std::string file = (dir_ / (name + "-" + shape_.name + ".png")).string();
+    sdl::Screen& s = screen(shape_);
+    ASSERT_EQ(s.screenshot(runner_->app(), &runner_->ads(), file), "");
+    Frame f(runner_->app(), s.fonts(), shape_.w, shape_.h);
+    f.check_texts();
+    f.check_sprites();
+    nlohmann::json said = runner_->dump();
+    f.check_log(said["log"].get<std::vector<std::string>>());
+    // Every sound the game started on the way here has its file.
+    for (const std::string& clip : said["sounds"].get<std::vector<std::string>>())
+      if (!fs::exists(fs::path(sdl::asset_dir()) / "sounds" / (clip + ".ogg")))
+        f.problems.push_back("the game played " + clip + ", which has no sound file");
+    f.check_pixels(file);
+    EXPECT_TRUE(f.problems.empty()) << name << " on the " << shape_.name << ":" << joined(f.problems);
+  }
+
+  pf::App& app() { return runner_->app(); }
+  bool active(const std::string& name) {
+    pf::Object* o = app().scene().find(name);
+    return o && o->active_in_hierarchy();
+  }
+
+  std::map<std::string, std::unique_ptr<sdl::Screen>> screens_;
+  std::unique_ptr<Runner> runner_;
+  Shape shape_ = kPhone;
+  fs::path dir_, store_file_;
+};
+
+// A player well into the game: eight dogs found, the second era open, a
+// mixed field and some coins.
+Store midgame(float money = 25000) {
+  Store s;
+  s.ints = {
+      {"look_intro", 1},        {"first_start", 1},       {"opened_cats", 8},       {"Era", 2},
+      {"save_count_cats01", 2}, {"save_count_cats02", 2}, {"save_count_cats03", 1}, {"save_count_cats04", 1},
+      {"save_count_cats05", 1}, {"save_count_eggs01", 1}, {"save_count_cats06", 1}, {"save_count_cats07", 1},
+      {"save_count_cats08", 1}};
+  s.floats = {{"save_money", money}, {"save_diamond", 3}};
+  return s;
+}
+
+TEST_F(RenderTest, LoadingIntroAndFinalScreens) {
+  for (const Shape& shape : kShapes) {
+    boot(shape, 0, Language::English);
+    ASSERT_TRUE(play("wait 1"));
+    shot("loading");
+
+    for (Language lang : kLanguages) {
+      SCOPED_TRACE(std::string(shape.name) + " " + code(lang));
+      boot(shape, shape.tall ? 1 : 2, lang);
+      // Both stories typed to their ends, the start button shown.
+      ASSERT_TRUE(play("wait 14"));
+      ASSERT_TRUE(active("button_start_game"));
+      shot(std::string("intro-") + code(lang));
+      if (lang == Language::English) {
+        ASSERT_TRUE(play("press button_start_game\nwait 1.5"));
+        shot("intro-flight");
+      }
+
+      boot(shape, shape.tall ? 4 : 5, lang, {{{"game_over", 1}, {"opened_cats", 15}, {"Era", 3}}, {}});
+      ASSERT_TRUE(play("wait 6"));
+      ASSERT_TRUE(active("Button_back_game"));
+      shot(std::string("final-") + code(lang));
+    }
+  }
+}
+
+// The main screen with each of its menus and dialogs open, in both languages.
+TEST_F(RenderTest, MainScreenAndEveryMenu) {
+  struct Case {
+    const char* name;
+    float money;
+    const char* script;
+    const char* shown;  // the object the script opens
+  } cases[] = {
+      {"main", 25000, "wait 2", "Panel_center_1"},
+      {"buy", 25000, "press button_menu_addcat_open\nwait 0.6", "Menu_addcat"},
+      {"upgrades", 25000, "press button_open_upgrades_menu\nwait 0.6", "menuUpgrade"},
+      {"shop", 25000, "press button_shop_open\nwait 0.6", "Menu_shop"},
+      {"no-money", 0, "press button_menu_addcat_open\nwait 0.6\npress button_money_buy_cat01\nwait 0.6",
+       "Menu_no_money"},
+      {"collection", 25000, "press button_menu_collection_enter\nwait 0.6", "Menu_collection_panel"},
+      {"collection-dog", 25000,
+       "press button_menu_collection_enter\nwait 0.6\npress button_collection_cat07\nwait 0.6",
+       "Menu_collection_panel_description"},
+      {"help", 25000, "press button_menu_help_enter\nwait 0.6", "Menu_help"},
+      {"settings", 25000, "press button_menu_configuratin_enter\nwait 0.6",
+       "Menu_collection_panel_configuration"},
+      // Twelve on the field: the buy menu says FULL.
+      {"full", 25000,
+       "wait 12\npress button_menu_addcat_open\nwait 0.6\npress button_money_buy_cat01\nwait 0.4",
+       "Error_panel"},
+  };
+  for (const Shape& shape : kShapes) {
+    for (Language lang : kLanguages) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + shape.name + " " + code(lang));
+        boot(shape, 3, lang, midgame(c.money));
+        if (!play(std::string("wait 1\n") + c.script)) continue;
+        ASSERT_TRUE(active(c.shown)) << c.shown << " is not shown";
+        shot(std::string(c.name) + "-" + code(lang));
+      }
+    }
+  }
+}
+
+// Dogs in motion and the short-lived things around them, caught mid-way.
+TEST_F(RenderTest, FieldInMotion) {
+  for (const Shape& shape : {kPhone, kTablet}) {
+    SCOPED_TRACE(shape.name);
+    boot(shape, 3, Language::English, midgame());
+    // The wandering dogs are mid-walk after a few seconds; a tap on a dog
+    // squeezes it and pops its coins up, a tap on the egg hatches it.
+    ASSERT_TRUE(play("wait 6\ntap tag:cat03#0\ntap tag:egg_tag#0\nframes 9"));
+    shot("motion");
+    // The lucky banner over the field, as a lucky merge shows it.
+    std::vector<pf::Object*> dogs = app().scene().find_with_tag("cat05");
+    ASSERT_FALSE(dogs.empty());
+    dogs[0]->get<DragDrop>()->void_panel_lucky();
+    ASSERT_TRUE(play("wait 0.5"));
+    shot("lucky");
+  }
+}
+
+// Each dog's announcement and its page in the collection fit every screen in
+// both languages, and each era's panel too.
+TEST_F(RenderTest, EveryDogAndEraAnnouncement) {
+  for (const Shape& shape : kShapes) {
+    for (Language lang : kLanguages) {
+      for (int k = 1; k <= 15; ++k) {
+        SCOPED_TRACE(std::string("dog ") + std::to_string(k) + " " + shape.name + " " + code(lang));
+        // The dog of level k restored on the field is new: its panel opens.
+        // The first dog is found when the first egg hatches.
+        std::string key = std::string(k == 1 ? "save_count_eggs" : "save_count_cats") + (k < 10 ? "0" : "") +
+                          std::to_string(k);
+        int era_before = k == 1 ? 0 : k <= 6 ? 1 : k <= 11 ? 2 : 3;
+        boot(shape, 3, lang,
+             {{{"first_start", 1}, {"opened_cats", k - 1}, {"Era", era_before}, {key, 1}}, {}});
+        ASSERT_TRUE(play(k == 1 ? "wait 1\ntap tag:egg_tag#0\nwait 1" : "wait 1"));
+        ASSERT_TRUE(active("Menu_new_cat"));
+        check("the new-dog panel");
+        if (k == 1 || k == 15) shot("new-dog-" + std::to_string(k) + "-" + code(lang));
+        ASSERT_TRUE(play("press button_new_cat_ok\nwait 0.6"));
+        if (k == 1 || k == 6 || k == 11) {
+          ASSERT_TRUE(active("Menu_new_era"));
+          check("the era panel");
+          shot("era-" + std::to_string(k == 1 ? 1 : k == 6 ? 2 : 3) + "-" + code(lang));
+          ASSERT_TRUE(play("press button_new_era\nwait 0.6"));
+        }
+        std::string slot = std::string("button_collection_cat") + (k < 10 ? "0" : "") + std::to_string(k);
+        ASSERT_TRUE(play("press button_menu_collection_enter\nwait 0.6\npress " + slot + "\nwait 0.6"));
+        ASSERT_TRUE(active("Menu_collection_panel_description"));
+        check("the collection's page");
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Sounds.
+
+const char* const kClips[] = {"click", "coin", "new_cat", "intro_music", "gameplay_music"};
+
+// The loudest sample of a clip as the mixer holds it (16-bit), 0..1.
+double peak(const Mix_Chunk& c) {
+  const auto* s = reinterpret_cast<const int16_t*>(c.abuf);
+  int top = 0;
+  for (Uint32 i = 0; i < c.alen / 2; ++i) top = std::max(top, std::abs(static_cast<int>(s[i])));
+  return top / 32768.0;
+}
+
+TEST(RenderSounds, EverySoundLoadsIsSmallAndTwoTogetherStayBelowFullScale) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  Mix_Init(MIX_INIT_OGG);
+  ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+  const fs::path dir = fs::path(sdl::asset_dir()) / "sounds";
+
+  std::uintmax_t bytes = 0;
+  for (const auto& e : fs::directory_iterator(dir)) bytes += e.file_size();
+  EXPECT_LT(bytes, 1u << 20) << "the sounds together";
+
+  // The volumes the game plays them at: the gameplay loop sits lower.
+  const std::map<std::string, double> volume = {{"gameplay_music", 0.55}};
+  std::map<std::string, double> loudest;
+  for (const char* clip : kClips) {
+    fs::path file = dir / (std::string(clip) + ".ogg");
+    Mix_Chunk* c = Mix_LoadWAV(file.string().c_str());
+    ASSERT_NE(c, nullptr) << file << ": " << Mix_GetError();
+    double seconds = c->alen / 4.0 / 44100;
+    EXPECT_GT(seconds, 0.02) << clip;
+    EXPECT_LT(seconds, 30) << clip;
+    auto v = volume.find(clip);
+    loudest[clip] = peak(*c) * (v == volume.end() ? 1.0 : v->second);
+    EXPECT_GT(loudest[clip], 0.1) << clip << " is all but silent";
+    Mix_FreeChunk(c);
+  }
+  // The two pieces of music never play together; anything else may.
+  for (auto a = loudest.begin(); a != loudest.end(); ++a)
+    for (auto b = std::next(a); b != loudest.end(); ++b) {
+      bool both_music =
+          a->first.find("music") != std::string::npos && b->first.find("music") != std::string::npos;
+      if (both_music) continue;
+      EXPECT_LT(a->second + b->second, 1.0) << a->first << " and " << b->first << " together clip";
+    }
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_Quit();
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "creatures/anim_dead.h"
 #include "creatures/egg_placement.h"
 #include "economy/click_sound.h"
+#include "main_screen/creature_table.h"
 #include "main_screen/game.h"
 #include "platform/app.h"
 #include "state/stored_values.h"
@@ -50,7 +51,9 @@ void Buy_cats::InsertAllText() {
   bool ru = language == TextLanguage::Russian;
   Text_Name_Header_addcat->text = ru ? "Магазин" : "Shop";
   for (int i = 0; i < kBuyableDogs; ++i) {
-    Text_name_buy_cat[i]->text = ru ? kBuyTable[i].name_ru : kBuyTable[i].name_en;
+    // A buyable dog goes by its name in the collection.
+    const CreatureRow* row = creature_row(kBuyTable[i].level);
+    Text_name_buy_cat[i]->text = ru ? row->name_ru : row->name_en;
     Text_description_buy_cat[i]->text = (ru ? "Куплено: " : "Purchased: ") + std::to_string(count_buy_cat[i]);
   }
 }

@@ -76,8 +76,10 @@ async function until(page, what, fn, timeout = 10000) {
     last = await page.evaluate(() => window.pawfuseDump());
     if (fn(last)) return last;
     if (Date.now() - start > timeout) {
-      throw new Failure(`timed out waiting for ${what}; the game shows scene ${last && last.scene}, texts ` +
-                        JSON.stringify(last && last.texts).slice(0, 400));
+      const shown = last && Object.keys(last.active).filter((k) => last.active[k]);
+      throw new Failure(`timed out waiting for ${what}; the game shows scene ${last && last.scene}, ` +
+                        `frame ${last && last.frame}, sounds ${JSON.stringify(last && last.sounds)}, ` +
+                        `log ${JSON.stringify(last && last.log)}, active ${JSON.stringify(shown).slice(0, 600)}`);
     }
     await page.waitForTimeout(50);
   }
@@ -169,8 +171,12 @@ async function demoStory(page, cdp, base) {
 async function gameStory(page, cdp, base) {
   let d = await until(page, 'the intro start button', (d) => d.active.button_start_game === true, 30000);
   await shot(page, 'game-intro');
-  await tap(page, 'button_start_game');
-  d = await until(page, 'the main scene', (d) => d.scene === 3, 15000);
+  // The button may still be appearing; like a player, touch it again.
+  for (let i = 0; i < 3 && d.active.button_start_game; ++i) {
+    await tap(page, 'button_start_game');
+    d = await until(page, 'the dogs to fly off', (d) => !d.active.button_start_game, 1500).catch(() => d);
+  }
+  d = await until(page, 'the main scene', (d) => d.scene === 3, 30000);
   d = await until(page, 'the first egg', (d) => d.field.egg_tag === 1);
   await shot(page, 'game-main');
 
@@ -182,6 +188,11 @@ async function gameStory(page, cdp, base) {
   await shot(page, 'game-new-dog');
   await tap(page, 'button_new_cat_ok');
   d = await until(page, 'the panel to close', (d) => d.active.Menu_new_cat === false);
+  // The first dog opens the first era, on a panel of its own.
+  d = await until(page, 'the first era panel', (d) => d.active.Menu_new_era === true);
+  await shot(page, 'game-era');
+  await tap(page, 'button_new_era');
+  d = await until(page, 'the era panel to close', (d) => d.active.Menu_new_era === false);
 
   // The next egg comes after the countdown; hatched, it makes two level-1 dogs.
   // Dogs wander, and one walking over the egg takes the touch (and gives a
@@ -204,23 +215,51 @@ async function gameStory(page, cdp, base) {
   await shot(page, 'game-merged');
   await tap(page, 'button_new_cat_ok');
   d = await until(page, 'the panel to close', (d) => d.active.Menu_new_cat === false);
+
+  // The free diamond's video is the simulated advert over the page: closed
+  // early it gives nothing, watched to its end one diamond.
+  await tap(page, 'button_shop_open');
+  d = await until(page, 'the shop', (d) => d.active.Menu_shop === true);
+  const diamonds = d.game.diamond;
+  const advert = page.locator('#advert');
+  await tap(page, 'Button_free_diamond');
+  await advert.waitFor({ state: 'visible', timeout: 5000 });
+  check(/^Reward in [1-5] s$/.test(await advert.locator('.advert-count').textContent()),
+        'the advert should count down to its reward');
+  await shot(page, 'game-advert');
+  const close = await advert.locator('.advert-close').boundingBox();
+  await page.touchscreen.tap(close.x + close.width / 2, close.y + close.height / 2);
+  await advert.waitFor({ state: 'hidden', timeout: 2000 });
+  await frames(page, 3);
+  d = await page.evaluate(() => window.pawfuseDump());
+  check(d.game.diamond === diamonds, 'an advert closed early should give nothing');
+  await tap(page, 'Button_free_diamond');
+  await advert.waitFor({ state: 'visible', timeout: 5000 });
+  await advert.waitFor({ state: 'hidden', timeout: 8000 });
+  d = await until(page, 'the diamond of a watched advert', (d) => d.game.diamond === diamonds + 1);
+  await tap(page, 'button_shop_closed');
+  d = await until(page, 'the shop to close', (d) => d.active.Menu_shop === false);
   const before = d;
 
-  // A phone puts the page away: the game quits, saving, and starts afresh from
-  // the store when the page shows again. (The browser is told the page is
-  // hidden the way a phone tells it.)
+  // A phone puts the page away: the game saves as at a quit and waits; shown
+  // again, it goes on where it was. (The page is told it is hidden the way a
+  // phone's browser tells it.)
   const setHidden = (hidden) => page.evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
   await setHidden(true);
-  check(await page.evaluate(() => window.pawfuseDump()) === null, 'a hidden page should have quit the game');
+  const away = await page.evaluate(() => window.pawfuseDump());
+  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('pawfuse.store')).values);
+  check(stored.opened_cats && stored.opened_cats.int === away.game.opened_cats,
+        `a hidden page should have saved the discoveries, the store holds ${JSON.stringify(stored).slice(0, 300)}`);
+  await page.waitForTimeout(300);
+  check((await page.evaluate(() => window.pawfuseDump())).frame === away.frame, 'a hidden game should wait');
   await setHidden(false);
-  d = await until(page, 'the main scene after coming back', (d) => d && d.scene === 3, 30000);
-  d = await until(page, 'the level-2 dog back after coming back', (d) => d.field.cat02 === 1);
-  check(d.game.opened_cats === before.game.opened_cats,
-        `coming back should keep the discoveries: before ${before.game.opened_cats}, after ${d.game.opened_cats}`);
+  d = await until(page, 'the game to go on', (d) => d.frame > away.frame);
+  check(d.scene === 3 && d.field.cat02 === 1 && d.game.money >= away.game.money,
+        `the game should go on where it was: ${JSON.stringify(d.field)}`);
 
   await page.reload();
   d = await until(page, 'the main scene after a reload', (d) => d && d.scene === 3, 30000);
@@ -228,8 +267,9 @@ async function gameStory(page, cdp, base) {
   check(d.game.opened_cats === before.game.opened_cats && d.game.Era === before.game.Era,
         `the reload should keep the discoveries and the era: before ${JSON.stringify(before.game)}, after ${JSON.stringify(d.game)}`);
   check(d.game.money >= before.game.money, `the reload lost coins: ${before.game.money} before, ${d.game.money} after`);
+  check(d.game.diamond === before.game.diamond, `the reload lost the diamond: ${before.game.diamond} before, ${d.game.diamond} after`);
   await shot(page, 'game-reloaded');
-  console.log('ok game: intro, main scene, egg and new-dog panel, a merge, progress kept when put away and over a reload');
+  console.log('ok game: intro, main scene, egg and new-dog panel, a merge, the advert, saved and going on when put away, progress kept over a reload');
 }
 
 async function main() {
@@ -254,9 +294,9 @@ async function main() {
   let failed = false;
   try {
     // Each story is a new player: a fresh context has an empty localStorage.
-    const newPlayer = async () => {
+    const newPlayer = async (locale = 'en-US') => {
       const context = await browser.newContext({
-        viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true, locale: 'en-US',
+        viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true, locale,
       });
       const page = await context.newPage();
       page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
@@ -282,8 +322,19 @@ async function main() {
     const game = await newPlayer();
     const gameFirstFrame = await firstFrame(game.page, `${base}/`);
     const start = await game.page.evaluate(() => window.pawfuseDump());
-    if (start.scene === 100) console.log('skip game: this build has no game scenes yet');
-    else await gameStory(game.page, game.cdp, base);
+    if (start.scene === 100) {
+      console.log('skip game: this build has no game scenes yet');
+    } else {
+      await gameStory(game.page, game.cdp, base);
+      await game.page.context().close();
+      // The browser's language is the system language: a phone set to
+      // Ukrainian gets the Russian texts.
+      const ru = await newPlayer('uk-UA');
+      await ru.page.goto(`${base}/`);
+      const d = await until(ru.page, 'the intro in Russian', (d) => d && d.prefs.Language === 'RUSSIAN', 15000);
+      check(d.texts.Text_button_start === 'Начать', `the intro should say "Начать", it says "${d.texts.Text_button_start}"`);
+      console.log('ok language: a Ukrainian browser plays in Russian');
+    }
 
     check(problems.length === 0, problems.join('\n'));
     console.log(`size: ${(size.gzipped / 1024).toFixed(0)} KiB gzipped (${(size.raw / 1024).toFixed(0)} KiB as files)`);

@@ -46,7 +46,9 @@ EM_JS(void, pfw_audio_init, (), {
     v.gain = gain;
     return true;
   };
+  A.paused = false;
   A.unlock = () => {
+    if (A.paused) return;
     if (!A.ctx) {
       const Ctx = window.AudioContext || window.webkitAudioContext;
       if (!Ctx) return;
@@ -106,6 +108,15 @@ EM_JS(void, pfw_audio_stop, (int source), {
   A.voices.delete(source);
 });
 
+EM_JS(void, pfw_audio_pause, (int paused), {
+  const A = Module.pfwAudio;
+  A.paused = !!paused;
+  if (!A.ctx) return;
+  if (A.paused)
+    A.ctx.suspend();
+  else
+    A.unlock();
+});
 // clang-format on
 
 }  // namespace
@@ -121,3 +132,5 @@ void WebAudio::set_volume(uint32_t source, float volume) {
 }
 
 void WebAudio::stop(uint32_t source) { pfw_audio_stop(static_cast<int>(source)); }
+
+void WebAudio::set_paused(bool paused) { pfw_audio_pause(paused ? 1 : 0); }

@@ -14,4 +14,6 @@ class WebAudio : public pf::AudioOut {
   void play(uint32_t source, const std::string& clip, float volume, bool loop) override;
   void set_volume(uint32_t source, float volume) override;
   void stop(uint32_t source) override;
+  // Holds every sound where it is (the page is hidden), or lets them go on.
+  void set_paused(bool paused) override;
 };

@@ -80,7 +80,6 @@ EM_JS(void, pfw_begin_frame, (), {
   ctx.fillStyle = "#000";
   ctx.fillRect(0, 0, W.canvas.width, W.canvas.height);
   ctx.imageSmoothingEnabled = true;
-  ctx.imageSmoothingQuality = "high";
 });
 
 EM_JS(void, pfw_draw_rect,
@@ -101,9 +100,9 @@ EM_JS(void, pfw_draw_rect,
       });
 
 // Draws a sprite: 1 when drawn, 0 while it loads, -1 when the page lacks it.
-// The SVG is rasterised by the browser at a power-of-two size at least as
-// large as drawn and kept, so a frame only copies pixels; a tint multiplies
-// the colours, as a vertex colour does, and is cached per colour.
+// The SVG is rasterised by the browser once and kept, so a frame only copies
+// pixels; a tint multiplies the colours, as a vertex colour does, and is
+// cached per colour.
 EM_JS(int, pfw_draw_sprite,
       (int id, float cx, float cy, float w, float h, float rot, float r, float g, float b, float a), {
         const W = Module.pfw, ctx = W.ctx, s = W.sprites[id];
@@ -111,9 +110,11 @@ EM_JS(int, pfw_draw_sprite,
         if (!s.ready) return 0;
         const iw = s.img.naturalWidth || 256, ih = s.img.naturalHeight || 256;
         const need = Math.max(Math.abs(w), Math.abs(h), 1);
-        if (!s.raster || (s.rasterSize < need && s.rasterSize < 2048)) {
-          let size = 32;
-          while (size < need && size < 2048) size *= 2;
+        if (!s.raster || (s.rasterSize < need && s.rasterSize < 4096)) {
+          // Rasterised a little larger than the largest size drawn so far, and
+          // again only when drawn larger: a frame then copies pixels at about
+          // their own size, the cheapest draw there is.
+          const size = Math.min(4096, Math.ceil(need * 1.05 / 16) * 16);
           const scale = size / Math.max(iw, ih);
           const c = document.createElement("canvas");
           c.width = Math.max(1, Math.round(iw * scale));

@@ -18,7 +18,6 @@
 #include "platform/app.h"
 #include "platform/object.h"
 #include "platform/scene.h"
-#include "state/class_wide.h"
 
 namespace {
 
@@ -127,7 +126,7 @@ struct Web {
   uint64_t seed = 0;
   double last_ms = -1;
   bool first_frame_done = false;
-  bool put_away = false;  // hidden: the game has quit and waits to start again
+  bool put_away = false;  // hidden: saved, and waiting to be shown again
   bool mouse_down = false;
   std::vector<pf::DrawCommand> shown;
   std::deque<std::string> sounds, log;
@@ -232,19 +231,18 @@ const char* on_before_unload(int, const void*, void*) {
 }
 
 // A hidden page is a phone putting the game away, as in the window: the game
-// quits (its quit steps save), and a phone may then end the page without
-// another word. Shown again, the game starts afresh from the store.
+// saves as at a quit (a phone may end a hidden page without another word) and
+// waits, its sounds held; shown again, it goes on where it was.
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   Web& w = *web;
-  if (e->hidden && !w.put_away) {
-    if (w.app) w.app->quit();
-    w.app.reset();  // its sounds end with it
-    w.put_away = true;
-  } else if (!e->hidden && w.put_away) {
-    w.put_away = false;
-    reset_class_wide_state();
-    w.boot(0);
+  if (e->hidden == w.put_away) return EM_FALSE;
+  w.put_away = e->hidden;
+  if (w.put_away) {
+    if (w.app) w.app->suspend();
+  } else {
+    w.last_ms = -1;  // the time away does not count
   }
+  w.audio.set_paused(w.put_away);
   return EM_FALSE;
 }
 
@@ -264,7 +262,7 @@ bool same_picture(const std::vector<pf::DrawCommand>& a, const std::vector<pf::D
 EM_BOOL frame(double now_ms, void*) {
   Web& w = *web;
   pf::App* app = live_app();
-  if (!app) return EM_TRUE;  // put away, or the game ended: wait
+  if (!app || w.put_away) return EM_TRUE;  // the game ended, or waits to be shown again
   double dt = w.last_ms < 0 ? 1.0 / 60 : (now_ms - w.last_ms) / 1000;
   w.last_ms = now_ms;
   if (dt < 0) dt = 0;
@@ -283,8 +281,10 @@ EM_BOOL frame(double now_ms, void*) {
   // A calm screen is not painted again: an idle game on a phone then costs
   // almost nothing. A sprite that finished loading, or a new canvas size,
   // repaints.
+  // Nor is the game under the advert, which covers it all.
   std::vector<pf::DrawCommand> list = pf::build_draw_list(app->scene(), app->camera(), w.measure);
-  if (resized || w.canvas.take_changed() || !same_picture(list, w.shown)) {
+  bool covered = w.ads->showing() && !w.shown.empty();
+  if (!covered && (resized || w.canvas.take_changed() || !same_picture(list, w.shown))) {
     w.canvas.draw(list);
     w.shown = std::move(list);
   }
@@ -332,7 +332,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_locate(const char* selector)
     auto found = scene.find_with_tag(tag);
     if (index < found.size()) o = found[index];
   } else {
-    o = scene.find(sel);
+    // Two objects may share a name (a shop button in the bar and one in a
+    // dialog); the one the player can see is meant.
+    scene.walk([&](pf::Object& c) {
+      if (!o && c.name() == sel && c.active_in_hierarchy()) o = &c;
+    });
+    if (!o) o = scene.find(sel);
   }
   if (!o) return out.c_str();
   const pf::Camera& cam = web->app->camera();

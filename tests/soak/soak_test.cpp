@@ -91,9 +91,11 @@ TEST_F(Soak, HoursOfRandomPlayStayWithinTheGamesRules) {
   opt.seed = 11;
   opt.frame_time = kFrameTime;
   Bot bot(11);
-  // The final screen comes when all fifteen levels are found; its new-game
-  // button empties the store, which balances may follow only from there.
-  Runner runner(opt, &bot);
+  // The runner's recording sound output keeps every voice it was asked to
+  // play, which a test inspects; hours of play would pile them up, so the
+  // sounds go nowhere here.
+  pf::SilentAudio silence;
+  Runner runner(opt, &bot, RunnerServices{nullptr, nullptr, &silence});
   pf::App* app = &runner.app();
 
   std::vector<Sample> samples;
@@ -161,7 +163,10 @@ TEST_F(Soak, HoursOfRandomPlayStayWithinTheGamesRules) {
     was = progress();
 
     if (f % sample_every == 0) {
-      (void)runner.dump();  // what a watching test reads; it also empties the sound and log lists
+      // What a watching test reads: the dump empties the sound and log
+      // lists, and the privacy page addresses the settings menu opened are seen.
+      (void)runner.dump();
+      runner.system().opened_urls.clear();
       size_t objects = 0;
       app->scene().walk([&](pf::Object&) { ++objects; });
       samples.push_back({static_cast<double>(f) * kFrameTime / 3600, objects,
@@ -181,16 +186,27 @@ TEST_F(Soak, HoursOfRandomPlayStayWithinTheGamesRules) {
   for (auto [field, name, slack] : {std::tuple{&Sample::objects, "objects", size_t{64}},
                                     std::tuple{&Sample::components, "components", size_t{64}},
                                     std::tuple{&Sample::routines, "routines", size_t{32}},
-                                    std::tuple{&Sample::heap, "heap bytes", size_t{256} << 10}}) {
+                                    std::tuple{&Sample::heap, "heap bytes", size_t{64} << 10}}) {
     const size_t early = most(settled, half, field), late = most(half, samples.size(), field);
     EXPECT_LE(late, early + early / 10 + slack) << name << " grew from " << early << " to " << late;
   }
+
+  // A slow leak hides in the ups and downs of what is on the field; the
+  // trend of the live heap over the settled hours shows it.
+  double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (size_t i = settled; i < samples.size(); ++i) {
+    const double x = samples[i].hour, y = static_cast<double>(samples[i].heap);
+    n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
+  }
+  const double bytes_per_hour = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  EXPECT_LT(bytes_per_hour, 8 * 1024) << "the live heap grows by " << bytes_per_hour / 1024 << " KiB an hour";
 
   const BotStats& s = bot.stats();
   std::cout << "soak: " << hours << " h of game time, " << frames_in_main * 100 / frames
             << " % in the main game, " << s.egg_taps << " egg taps, " << s.dog_taps << " dog taps, "
             << s.merge_drags << " merge drags, " << s.presses << " presses, levels found "
-            << Game::opened_cats << ", era " << Game::Era << '\n';
+            << Game::opened_cats << ", era " << Game::Era << ", live heap trend " << bytes_per_hour / 1024
+            << " KiB an hour\n";
   std::cout << "  buttons pressed:";
   for (const auto& [handler, n] : s.by_handler) std::cout << ' ' << handler << ' ' << n;
   std::cout << '\n';

@@ -21,13 +21,14 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
-	./$(BUILD)/pawfuse_bench
+	./$(BUILD)/bench/pawfuse_bench
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
+# The browser backend needs emscripten's headers, so the web build checks it.
 tidy: configure
-	@git ls-files 'src/*.cpp' | xargs clang-tidy -p $(BUILD) --quiet
+	@git ls-files 'src/*.cpp' | grep -v '^src/backends/web/' | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet
 
 clean:
 	rm -rf $(BUILD)

@@ -25,7 +25,12 @@ namespace {
 // equals NaN, so rewriting an unchanged value never dirties the store.
 bool identical(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
-  if (auto* fa = std::get_if<float>(&a)) return std::memcmp(fa, std::get_if<float>(&b), sizeof(float)) == 0;
+  if (auto* fa = std::get_if<float>(&a)) {
+    uint32_t bits_a, bits_b;
+    std::memcpy(&bits_a, fa, sizeof bits_a);
+    std::memcpy(&bits_b, std::get_if<float>(&b), sizeof bits_b);
+    return bits_a == bits_b;
+  }
   return a == b;
 }
 }  // namespace

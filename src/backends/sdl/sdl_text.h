@@ -9,7 +9,7 @@
 #include "backends/sdl/lru.h"
 #include "platform/services.h"
 
-struct _TTF_Font;
+struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf names it so
 struct SDL_Renderer;
 struct SDL_Texture;
 

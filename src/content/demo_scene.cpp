@@ -44,8 +44,8 @@ class DemoCounter : public pf::Component {
   }
 };
 
-pf::Object& add_image(pf::Scene& scene, pf::Object& parent, const std::string& name, const std::string& sprite,
-                      pf::Vec2 pos, pf::Vec2 size) {
+pf::Object& add_image(pf::Scene& scene, pf::Object& parent, const std::string& name,
+                      const std::string& sprite, pf::Vec2 pos, pf::Vec2 size) {
   pf::Object& o = scene.create(name, &parent);
   o.set_anchored_position(pos);
   o.set_size(size);
@@ -67,7 +67,8 @@ void build_demo_scene(pf::Scene& scene) {
 
   for (int i = 0; i < 3; ++i) {
     std::string n = std::to_string(i + 1);
-    pf::Object& dog = add_image(scene, canvas, "Dog_" + n, "dog0" + n, {-300.0f + 300.0f * i, 200}, {230, 230});
+    pf::Object& dog =
+        add_image(scene, canvas, "Dog_" + n, "dog0" + n, {-300.0f + 300.0f * i, 200}, {230, 230});
     dog.add<DemoDraggable>();
     dog.add<pf::BoxCollider2D>(pf::Vec2{230, 230});
     auto& src = dog.add<pf::AudioSource>();

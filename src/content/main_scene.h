@@ -11,13 +11,13 @@ class Game;
 
 struct MainScene {
   pf::Scene* scene = nullptr;
-  pf::Object* canvas = nullptr;       // the object named "Canvas"
-  pf::Object* bar = nullptr;          // top bar: balances, countdown, era buttons
-  pf::Object* field = nullptr;        // the play field frame holding the three layers
-  std::array<pf::Object*, 3> layers{};  // Panel_center_1..3: levels 1-5, 6-10, 11-15
-  pf::Object* bottom_bar = nullptr;   // the row of menu buttons under the field
-  pf::Object* menus = nullptr;        // parent of menus and dialogs, drawn above all else
-  pf::Object* main_object = nullptr;  // carries Game and Buy_cats and their audio source
+  pf::Object* canvas = nullptr;                // the object named "Canvas"
+  pf::Object* bar = nullptr;                   // top bar: balances, countdown, era buttons
+  pf::Object* field = nullptr;                 // the play field frame holding the three layers
+  std::array<pf::Object*, 3> layers{};         // Panel_center_1..3: levels 1-5, 6-10, 11-15
+  pf::Object* bottom_bar = nullptr;            // the row of menu buttons under the field
+  pf::Object* menus = nullptr;                 // parent of menus and dialogs, drawn above all else
+  pf::Object* main_object = nullptr;           // carries Game and Buy_cats and their audio source
   std::array<const pf::Template*, 15> cats{};  // creature templates, index = level - 1
   Game* game = nullptr;
 };
@@ -25,10 +25,10 @@ struct MainScene {
 void build_main_scene(pf::Scene& scene);
 
 // The parts, in the order build_main_scene runs them.
-void build_field_and_bar(MainScene& ms);        // main_screen + creatures
-void build_creature_templates(MainScene& ms);   // creatures
-void build_progress_menus(MainScene& ms);       // new-dog and era panels, collection, help, settings
-void build_economy_menus(MainScene& ms);        // buy menu, upgrades, shop, no-money dialog
-void build_persistence(MainScene& ms);          // Save_load
-void build_main_music(MainScene& ms);           // music_controller
-void wire_game(MainScene& ms);                  // fills Game's references once everything exists
+void build_field_and_bar(MainScene& ms);       // main_screen + creatures
+void build_creature_templates(MainScene& ms);  // creatures
+void build_progress_menus(MainScene& ms);      // new-dog and era panels, collection, help, settings
+void build_economy_menus(MainScene& ms);       // buy menu, upgrades, shop, no-money dialog
+void build_persistence(MainScene& ms);         // Save_load
+void build_main_music(MainScene& ms);          // music_controller
+void wire_game(MainScene& ms);                 // fills Game's references once everything exists

@@ -4,9 +4,9 @@
 #include <array>
 
 struct BuyableDog {
-  int level;            // creature level, also the template index + 1
-  float initial_price;  // coins; grows by 1.2 with every coin buy
-  float diamond_price;  // fixed (names come from the creature table)
+  int level;              // creature level, also the template index + 1
+  float initial_price;    // coins; grows by 1.2 with every coin buy
+  float diamond_price;    // fixed (names come from the creature table)
   const char* count_key;  // integer: how many were bought, either currency
   const char* price_key;  // float: the current coin price
 };

@@ -88,7 +88,8 @@ void Save_load::Load_data() {
 
 void Save_load::Save_data() {
   std::array<int, kLevels> dogs{}, eggs{};
-  for (int k = 1; k <= kLevels; ++k) dogs[k - 1] = static_cast<int>(scene().find_with_tag(level_tag(k)).size());
+  for (int k = 1; k <= kLevels; ++k)
+    dogs[k - 1] = static_cast<int>(scene().find_with_tag(level_tag(k)).size());
   for (pf::Object* o : scene().find_with_tag(DragDrop::kEggTag)) {
     auto* d = o->get<DragDrop>();
     if (d && d->level >= 1 && d->level <= kLevels) ++eggs[d->level - 1];

@@ -4,9 +4,12 @@ namespace pf {
 
 const char* to_string(AdResult r) {
   switch (r) {
-    case AdResult::Finished: return "finished";
-    case AdResult::Skipped: return "skipped";
-    case AdResult::Failed: return "failed";
+    case AdResult::Finished:
+      return "finished";
+    case AdResult::Skipped:
+      return "skipped";
+    case AdResult::Failed:
+      return "failed";
   }
   return "failed";
 }

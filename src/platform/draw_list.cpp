@@ -110,9 +110,14 @@ struct Walker {
     float box_h = b.h * sy;
     float top_px;
     switch (t.valign) {
-      case VAlign::Top: top_px = 0; break;
-      case VAlign::Bottom: top_px = box_h - total; break;
-      default: top_px = (box_h - total) / 2;
+      case VAlign::Top:
+        top_px = 0;
+        break;
+      case VAlign::Bottom:
+        top_px = box_h - total;
+        break;
+      default:
+        top_px = (box_h - total) / 2;
     }
     for (size_t i = 0; i < lay.lines.size(); ++i) {
       float line_centre_px = top_px + lay.line_height * (static_cast<float>(i) + 0.5f);
@@ -136,7 +141,8 @@ struct Walker {
 
 }  // namespace
 
-std::vector<DrawCommand> build_draw_list(const Scene& scene, const Camera& camera, const TextMeasure& measure) {
+std::vector<DrawCommand> build_draw_list(const Scene& scene, const Camera& camera,
+                                         const TextMeasure& measure) {
   std::vector<DrawCommand> out;
   Walker w{camera, measure, out};
   w.visit(scene.root(), scene.root().local_matrix(), 1);

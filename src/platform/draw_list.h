@@ -40,6 +40,7 @@ struct TextLayout {
 TextLayout layout_text(const std::string& text, float font_px, float width, float height, bool wrap,
                        const TextMeasure& measure);
 
-std::vector<DrawCommand> build_draw_list(const Scene& scene, const Camera& camera, const TextMeasure& measure);
+std::vector<DrawCommand> build_draw_list(const Scene& scene, const Camera& camera,
+                                         const TextMeasure& measure);
 
 }  // namespace pf

@@ -18,7 +18,8 @@ bool catches_ray(const Object& o) {
 
 bool group_blocks(const Object& o) {
   for (auto& c : o.components())
-    if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled && !g->blocks_raycasts) return false;
+    if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled && !g->blocks_raycasts)
+      return false;
   return true;
 }
 

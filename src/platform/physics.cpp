@@ -17,7 +17,8 @@ void search(const Object& parent, Vec2 world, BoxCollider2D*& hit) {
       auto* box = dynamic_cast<BoxCollider2D*>(c.get());
       if (!box || !box->enabled || flat) continue;
       Vec2 p = m.inverse().apply(world) - box->offset;
-      if (p.x >= -box->size.x / 2 && p.x <= box->size.x / 2 && p.y >= -box->size.y / 2 && p.y <= box->size.y / 2)
+      if (p.x >= -box->size.x / 2 && p.x <= box->size.x / 2 && p.y >= -box->size.y / 2 &&
+          p.y <= box->size.y / 2)
         hit = box;
     }
     search(*o, world, hit);

@@ -14,7 +14,9 @@ std::optional<T> typed(const std::map<std::string, PrefValue>& values, const std
 }
 }  // namespace
 
-std::optional<int32_t> PrefStore::get_int(const std::string& key) const { return typed<int32_t>(values_, key); }
+std::optional<int32_t> PrefStore::get_int(const std::string& key) const {
+  return typed<int32_t>(values_, key);
+}
 std::optional<float> PrefStore::get_float(const std::string& key) const { return typed<float>(values_, key); }
 std::optional<std::string> PrefStore::get_string(const std::string& key) const {
   return typed<std::string>(values_, key);

@@ -51,7 +51,8 @@ void Scene::collect_destroyed() {
   has_destroyed_ = false;
   auto dead = [](Component* c) { return c->object().destroyed(); };
   components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
-  pending_start_.erase(std::remove_if(pending_start_.begin(), pending_start_.end(), dead), pending_start_.end());
+  pending_start_.erase(std::remove_if(pending_start_.begin(), pending_start_.end(), dead),
+                       pending_start_.end());
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
                  objects_.end());
 }

@@ -38,7 +38,8 @@ int load_int_or_write(pf::App& app, const std::string& key, int fallback, int lo
   if (auto v = stored_int(app, key)) {
     if (*v < lo || *v > hi) {
       int clamped = *v < lo ? lo : hi;
-      app.log("stored " + key + " = " + std::to_string(*v) + " is out of range; using " + std::to_string(clamped));
+      app.log("stored " + key + " = " + std::to_string(*v) + " is out of range; using " +
+              std::to_string(clamped));
       return clamped;
     }
     return *v;

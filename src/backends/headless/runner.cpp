@@ -27,18 +27,26 @@ bool parse_float(const std::string& s, double& out) {
 }
 
 bool parse_availability(const std::string& s, pf::AdAvailability& a) {
-  if (s == "ready") a = pf::AdAvailability::Ready;
-  else if (s == "unready") a = pf::AdAvailability::Unready;
-  else if (s == "unsupported") a = pf::AdAvailability::Unsupported;
-  else return false;
+  if (s == "ready")
+    a = pf::AdAvailability::Ready;
+  else if (s == "unready")
+    a = pf::AdAvailability::Unready;
+  else if (s == "unsupported")
+    a = pf::AdAvailability::Unsupported;
+  else
+    return false;
   return true;
 }
 
 bool parse_result(const std::string& s, pf::AdResult& r) {
-  if (s == "finished") r = pf::AdResult::Finished;
-  else if (s == "skipped") r = pf::AdResult::Skipped;
-  else if (s == "failed") r = pf::AdResult::Failed;
-  else return false;
+  if (s == "finished")
+    r = pf::AdResult::Finished;
+  else if (s == "skipped")
+    r = pf::AdResult::Skipped;
+  else if (s == "failed")
+    r = pf::AdResult::Failed;
+  else
+    return false;
   return true;
 }
 
@@ -67,7 +75,8 @@ std::string parse_runner_options(const std::vector<std::string>& args, RunnerOpt
       opt.frame_time = static_cast<float>(f);
     } else if (a == "--screen") {
       int w = 0, h = 0;
-      if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384)
+      if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 16384 ||
+          h > 16384)
         return "--screen takes WIDTHxHEIGHT in pixels";
       opt.width = w, opt.height = h;
     } else if (a == "--system-language") {
@@ -79,7 +88,8 @@ std::string parse_runner_options(const std::vector<std::string>& args, RunnerOpt
     } else if (a == "--ads") {
       if (!value(v) || !parse_availability(v, opt.ads)) return "--ads takes ready, unready or unsupported";
     } else if (a == "--ad-result") {
-      if (!value(v) || !parse_result(v, opt.ad_result)) return "--ad-result takes finished, skipped or failed";
+      if (!value(v) || !parse_result(v, opt.ad_result))
+        return "--ad-result takes finished, skipped or failed";
     } else if (a == "--ads-game-id") {
       if (!value(v)) return "--ads-game-id takes an identifier";
       opt.settings.ads_game_id = v;
@@ -134,7 +144,8 @@ void Runner::boot(int scene) {
     });
   }
   pf::Services s{prefs_.get(), services_.system ? services_.system : &system_, &ads_,
-                 services_.audio ? services_.audio : audio_.get(), services_.text ? services_.text : &measure_};
+                 services_.audio ? services_.audio : audio_.get(),
+                 services_.text ? services_.text : &measure_};
   app_ = std::make_unique<pf::App>(s, opt_.seed);
   app_->settings() = opt_.settings;
   for (auto& line : *store_log) app_->log(line);
@@ -232,7 +243,8 @@ std::string Runner::queue_tap(const std::string& sel, bool must_be_button) {
       if (!b || b->handler != sel || !o.active_in_hierarchy()) return;
       any_bound = true;
       pf::Object::Box bx = o.local_box();
-      pf::Vec2 sp = app_->camera().world_to_screen(o.world_matrix().apply({bx.x + bx.w / 2, bx.y + bx.h / 2}));
+      pf::Vec2 sp =
+          app_->camera().world_to_screen(o.world_matrix().apply({bx.x + bx.w / 2, bx.y + bx.h / 2}));
       if (pf::PointerInput::receiver_for(pf::PointerInput::raycast(app_->scene(), app_->camera(), sp)) == &o)
         best = &o;
     });
@@ -245,8 +257,7 @@ std::string Runner::queue_tap(const std::string& sel, bool must_be_button) {
   if (!target) {
     err = resolve_point(sel, p, &target);
     if (!err.empty()) {
-      if (must_be_button && sel.rfind("tag:", 0) != 0)
-        return "no active button named or bound to " + sel;
+      if (must_be_button && sel.rfind("tag:", 0) != 0) return "no active button named or bound to " + sel;
       return err;
     }
   }
@@ -348,9 +359,12 @@ std::string Runner::expect(const ScriptLine& line) {
   const std::string& op = line.args[1];
   std::string value_text = rest_after_words(line.rest, 2);
   nlohmann::json want;
-  if (value_text == "true") want = true;
-  else if (value_text == "false") want = false;
-  else if (value_text == "null") want = nullptr;
+  if (value_text == "true")
+    want = true;
+  else if (value_text == "false")
+    want = false;
+  else if (value_text == "null")
+    want = nullptr;
   else if (value_text.size() >= 2 && value_text.front() == '"' && value_text.back() == '"')
     want = value_text.substr(1, value_text.size() - 2);
   else {
@@ -380,12 +394,18 @@ std::string Runner::expect(const ScriptLine& line) {
   if (op != "==" && op != "!=" && !ordered) return "expect: unknown comparison " + op;
   if (got.is_number() && want.is_number()) {
     double g = got.get<double>(), w = want.get<double>();
-    if (op == "==") ok = same_float(g, w);
-    else if (op == "!=") ok = !same_float(g, w);
-    else if (op == "<") ok = g < w && !same_float(g, w);
-    else if (op == "<=") ok = g <= w || same_float(g, w);
-    else if (op == ">") ok = g > w && !same_float(g, w);
-    else ok = g >= w || same_float(g, w);
+    if (op == "==")
+      ok = same_float(g, w);
+    else if (op == "!=")
+      ok = !same_float(g, w);
+    else if (op == "<")
+      ok = g < w && !same_float(g, w);
+    else if (op == "<=")
+      ok = g <= w || same_float(g, w);
+    else if (op == ">")
+      ok = g > w && !same_float(g, w);
+    else
+      ok = g >= w || same_float(g, w);
   } else if (ordered) {
     return "expect " + path + " " + op + ": both sides must be numbers (found " + json_text(got) + ")";
   } else {
@@ -448,7 +468,8 @@ std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
     if (!need(1) || !parse_result(a[0], ads_.next_result)) return "set-ad takes finished, skipped or failed";
     opt_.ad_result = ads_.next_result;
   } else if (l.verb == "set-ads") {
-    if (!need(1) || !parse_availability(a[0], ads_.availability)) return "set-ads takes ready, unready or unsupported";
+    if (!need(1) || !parse_availability(a[0], ads_.availability))
+      return "set-ads takes ready, unready or unsupported";
     opt_.ads = ads_.availability;
   } else if (l.verb == "dump") {
     out << json_text(dump()) << '\n';

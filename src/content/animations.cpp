@@ -21,47 +21,72 @@ Clip make(const char* name, float length, bool loop, std::function<pf::Pose(floa
   return c;
 }
 
-// 0 at `from`, rising to 1 and back to 0 at 1; the dogs' one-shots are played
-// from a quarter of the way in, so their motion lives in that stretch.
-float hump(float n, float from) {
-  if (n <= from) return 0;
-  return std::sin(kPi * (n - from) / (1 - from));
-}
+// The dogs' one-shots are played from a quarter of the way in, so their
+// motion lives in the rest: 0 up to that point, then 0..1.
+float after_quarter(float n) { return n <= 0.25f ? 0 : (n - 0.25f) / 0.75f; }
 
 float ease_out(float t) { return 1 - (1 - t) * (1 - t); }
+
+// A dog or an egg stands on its feet: a pose that tilts or squashes it keeps
+// the point under it where it is. That point, the shadow of every drawing, is
+// this far below the middle of the 230-unit box.
+constexpr float kFeet = 100;
+
+pf::Pose on_feet(float degrees, pf::Vec2 scale, float lift = 0) {
+  pf::Pose p;
+  p.rotation = degrees;
+  p.scale = scale;
+  float r = degrees * kPi / 180;
+  p.offset = {-kFeet * scale.y * std::sin(r), -kFeet + kFeet * scale.y * std::cos(r) + lift};
+  return p;
+}
 
 }  // namespace
 
 Clip egg_moved() {
+  // The egg rocks on its base three times, less each time, as if something
+  // inside were pushing.
   static const Clip c = make("egg_moved", 0.9f, false, [](float n) {
-    pf::Pose p;
-    float k = n <= 0.25f ? 0 : (n - 0.25f) / 0.75f;
-    p.rotation = 14 * std::sin(3 * 2 * kPi * k) * (1 - k);
-    p.scale = {1 + 0.05f * hump(n, 0.25f), 1 - 0.05f * hump(n, 0.25f)};
-    return p;
+    float k = after_quarter(n);
+    float fade = (1 - k) * (1 - k);
+    float squash = 0.05f * std::sin(kPi * std::fmin(1.0f, k * 4));
+    return on_feet(13 * std::sin(3 * 2 * kPi * k) * fade, {1 + squash, 1 - squash});
   });
   return c;
 }
 
 Clip squeeze_for_cat() {
+  // Squashed into the ground as the coin comes out, stretched up, settled.
   static const Clip c = make("squeeze_for_cat", 0.45f, false, [](float n) {
-    pf::Pose p;
-    float a = hump(n, 0.25f);
-    p.scale = {1 + 0.14f * a, 1 - 0.12f * a};
-    p.offset = {0, -14 * a};
-    return p;
+    float k = after_quarter(n);
+    float sx = 1, sy = 1;
+    if (k < 0.4f) {
+      float a = std::sin(kPi * k / 0.4f);
+      sx = 1 + 0.14f * a, sy = 1 - 0.16f * a;
+    } else {
+      float a = std::sin(kPi * (k - 0.4f) / 0.6f) * (1 - k) / 0.6f;
+      sx = 1 - 0.06f * a, sy = 1 + 0.1f * a;
+    }
+    return on_feet(0, {sx, sy});
   });
   return c;
 }
 
 Clip increase_anim() {
+  // Out of the egg: it springs up from the egg's size past its own, then
+  // settles with a small bounce.
   static const Clip c = make("increase_anim", 0.6f, false, [](float n) {
-    pf::Pose p;
-    float k = n <= 0.25f ? 0 : (n - 0.25f) / 0.75f;
-    // From the egg's size up past the dog's, then settling.
-    float s = k < 0.55f ? 0.7f + 0.5f * ease_out(k / 0.55f) : 1.2f - 0.2f * ease_out((k - 0.55f) / 0.45f);
-    p.scale = {s, s};
-    return p;
+    float k = after_quarter(n);
+    float s;
+    if (k < 0.45f)
+      s = 0.7f + 0.5f * ease_out(k / 0.45f);
+    else if (k < 0.75f)
+      s = 1.2f - 0.26f * ease_out((k - 0.45f) / 0.3f);
+    else
+      s = 0.94f + 0.06f * ease_out((k - 0.75f) / 0.25f);
+    // Taller than wide on the way up: a jump, not a balloon.
+    float stretch = k < 0.45f ? 0.08f * std::sin(kPi * k / 0.45f) : 0;
+    return on_feet(0, {s - stretch, s + stretch});
   });
   return c;
 }
@@ -77,11 +102,10 @@ Clip button_add_cat_1() {
 }
 
 Clip cat_walk() {
+  // A waddle: rocking from foot to foot, a little hop on each step.
   static const Clip c = make("cat_walk", 0.5f, true, [](float n) {
-    pf::Pose p;
-    p.offset = {0, 16 * std::fabs(std::sin(2 * kPi * n))};
-    p.rotation = 5 * std::sin(2 * kPi * n);
-    return p;
+    float step = std::sin(2 * kPi * n);
+    return on_feet(6 * step, {1, 1}, 14 * std::fabs(step));
   });
   return c;
 }
@@ -103,7 +127,8 @@ Clip bang_burst() {
     float s = 0.5f + 0.9f * ease_out(n);
     p.scale = {s, s};
     p.rotation = 40 * n;
-    p.alpha = 1 - n * n;
+    // Gone well before its end, so the dog's own pop shows through.
+    p.alpha = (1 - n) * (1 - n);
     return p;
   });
   return c;
@@ -149,6 +174,16 @@ void PlayOnShow::update(float) {
   if (frame != last_frame_ + 1 || last_frame_ == 0)
     if (auto* a = object().get<pf::Animator>()) a->play(state_, 0, 0);
   last_frame_ = frame;
+}
+
+void FrontLayerOnly::update(float) {
+  const pf::Object& self = object();
+  bool front = true;
+  if (const pf::Object* field = self.parent())
+    for (const pf::Object* other : field->children())
+      if (other != &self && other->get<FrontLayerOnly>() && other->sibling_index() > self.sibling_index())
+        front = false;
+  alpha = front ? 1 : 0;
 }
 
 void add_dialog_motion(pf::Object& veil, pf::Object& form) {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "platform/animator.h"
 #include "platform/component.h"
 #include "platform/object.h"
+#include "platform/ui.h"
 
 namespace anim {
 
@@ -40,6 +42,22 @@ class PlayOnShow : public pf::Component {
  private:
   std::string state_;
   uint64_t last_frame_ = 0;  // the last frame in which the object was shown
+};
+
+// Keeps its object drawn in front of its siblings, whatever else reorders
+// them: the lucky banner lives on a field layer whose dogs are sorted by height.
+class InFront : public pf::Component {
+ public:
+  void update(float) override { object().set_sibling_index(std::numeric_limits<int>::max()); }
+};
+
+// On a field layer: its dogs show only while the layer is the one in front.
+// The others lie under it, but a dog at the field's border would show its
+// feet past the edge. Drawing only: which dogs a touch reaches stays the
+// field's business.
+class FrontLayerOnly : public pf::CanvasGroup {
+ public:
+  void update(float) override;
 };
 
 // A dialog opens softly: its veil fades in and its form grows into place.

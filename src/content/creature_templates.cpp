@@ -100,6 +100,7 @@ void build_lucky(pf::Object& root) {
   auto& dead = root.add<Anim_dead>();
   dead.cur_anim = anim::lucky_show();
   dead.time_to_play = 0;
+  root.add<anim::InFront>();
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ void build_field_and_bar(MainScene& ms) {
     kit::stretch(layer);
     // The layer's picture catches rays, so only the dogs of the era in front can be touched.
     layer.get<pf::Image>()->color = kEraTint[i];
+    layer.add<anim::FrontLayerOnly>();
     auto& sort = layer.add<Sorting_y>();
     sort.ReverseOrder = true;
     sort.ReverseWorkingDirection = false;  // the lowest dog is drawn in front

@@ -279,9 +279,15 @@ class RenderTest : public ::testing::Test {
 
   // Draws the frame into `name`-SHAPE.png and checks it.
   void shot(const std::string& name) {
+    std::vector<std::string> problems = look(name);
+    EXPECT_TRUE(problems.empty()) << name << " on the " << shape_.name << ":" << joined(problems);
+  }
+  // The same, returning what is wrong.
+  std::vector<std::string> look(const std::string& name) {
     std::string file = (dir_ / (name + "-" + shape_.name + ".png")).string();
     sdl::Screen& s = screen(shape_);
-    ASSERT_EQ(s.screenshot(runner_->app(), &runner_->ads(), file), "");
+    std::string drawn = s.screenshot(runner_->app(), &runner_->ads(), file);
+    if (!drawn.empty()) return {"cannot draw " + file + ": " + drawn};
     Frame f(runner_->app(), s.fonts(), shape_.w, shape_.h);
     f.check_texts();
     f.check_sprites();
@@ -292,7 +298,7 @@ class RenderTest : public ::testing::Test {
       if (!fs::exists(fs::path(sdl::asset_dir()) / "sounds" / (clip + ".ogg")))
         f.problems.push_back("the game played " + clip + ", which has no sound file");
     f.check_pixels(file);
-    EXPECT_TRUE(f.problems.empty()) << name << " on the " << shape_.name << ":" << joined(f.problems);
+    return f.problems;
   }
 
   pf::App& app() { return runner_->app(); }
@@ -306,6 +312,50 @@ class RenderTest : public ::testing::Test {
   Shape shape_ = kPhone;
   fs::path dir_, store_file_;
 };
+
+// A screen with every fault the checks look for, so that they are known to
+// see them: a text too long for its box, one off the screen, a label wider
+// than its button, a picture with no file (drawn magenta).
+void build_faulty_scene(pf::Scene& s) {
+  pf::Object& canvas = s.create("Canvas");
+  canvas.add<pf::Canvas>().fit();
+  auto text = [&](pf::Object& parent, const char* name, const char* words, pf::Vec2 pos, pf::Vec2 size) {
+    pf::Object& o = s.create(name, &parent);
+    o.set_anchored_position(pos);
+    o.set_size(size);
+    return &o.add<pf::Text>(words, 60);
+  };
+  text(canvas, "Text_crowded", "Far too many words for so small a box", {0, 600}, {300, 80});
+  text(canvas, "Text_away", "Gone", {900, 0}, {300, 100});
+  pf::Object& button = s.create("Button_narrow", &canvas);
+  button.set_anchored_position({0, -300});
+  button.set_size({200, 100});
+  button.add<pf::Image>("button_green");
+  text(button, "Text_wide_label", "A label too wide", {0, 0}, {600, 100})->wrap = false;
+  pf::Object& hole = s.create("Image_hole", &canvas);
+  hole.set_anchored_position({0, -600});
+  hole.set_size({200, 200});
+  hole.add<pf::Image>("no_such_picture");
+}
+
+TEST_F(RenderTest, TheChecksSeeEveryFault) {
+  constexpr int kFaulty = 90;
+  Runner::scene_installer() = [](pf::App& app) { app.register_scene(kFaulty, build_faulty_scene); };
+  boot(kPhone, kFaulty, Language::English);
+  ASSERT_TRUE(play("frames 2"));
+  std::vector<std::string> problems = look("faulty");
+  auto said = [&](const std::string& a, const std::string& b) {
+    return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
+      return p.find(a) != std::string::npos && p.find(b) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(said("Text_crowded", "overflows")) << joined(problems);
+  EXPECT_TRUE(said("Text_away", "leaves the screen")) << joined(problems);
+  EXPECT_TRUE(said("Text_wide_label", "is wider than Canvas/Button_narrow")) << joined(problems);
+  EXPECT_TRUE(said("no_such_picture", "which has no file")) << joined(problems);
+  EXPECT_TRUE(said("missing sprite no_such_picture", "painter")) << joined(problems);
+  EXPECT_TRUE(said("magenta pixels", "faulty")) << joined(problems);
+}
 
 // A player well into the game: eight dogs found, the second era open, a
 // mixed field and some coins.

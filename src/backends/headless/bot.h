@@ -23,7 +23,7 @@ struct BotStats {
   long stray_taps = 0;   // anywhere on the screen
   long presses = 0;
   long pauses = 0;                         // long breaks, when the field fills by itself
-  long releases = 0;  // every lift of the finger: any of them may land on a button
+  long releases = 0;                       // every lift of the finger: any of them may land on a button
   std::map<std::string, long> by_handler;  // presses per button handler
 };
 

@@ -98,8 +98,18 @@ async function frames(page, n = 2) {
   }), n);
 }
 
-async function tap(page, selector) {
-  const at = await locate(page, selector);
+// Touches an object once a finger there would reach it (it may still be
+// appearing, or under a panel that is going away).
+async function tap(page, selector, timeout = 5000) {
+  const start = Date.now();
+  let at = await locate(page, selector);
+  while (!(at.active && at.reaches === 'itself')) {
+    if (Date.now() - start > timeout) {
+      throw new Failure(`${selector} cannot be touched: ${at.active ? `a finger there reaches ${at.reaches}` : 'it is hidden'}`);
+    }
+    await frames(page, 1);
+    at = await locate(page, selector);
+  }
   await page.touchscreen.tap(at.x, at.y);
   await frames(page);
 }
@@ -169,13 +179,10 @@ async function demoStory(page, cdp, base) {
 // the main scene, the first egg and its new-dog panel, a merge of two dogs,
 // and the progress still there after a reload.
 async function gameStory(page, cdp, base) {
-  let d = await until(page, 'the intro start button', (d) => d.active.button_start_game === true, 30000);
-  await shot(page, 'game-intro');
-  // The button may still be appearing; like a player, touch it again.
-  for (let i = 0; i < 3 && d.active.button_start_game; ++i) {
-    await tap(page, 'button_start_game');
-    d = await until(page, 'the dogs to fly off', (d) => !d.active.button_start_game, 1500).catch(() => d);
-  }
+  // The intro shows its start button after its story, 9 s in.
+  let d = await until(page, 'the intro', (d) => d.scene === 1, 30000);
+  await tap(page, 'button_start_game', 30000);
+  d = await until(page, 'the dogs to fly off', (d) => !d.active.button_start_game);
   d = await until(page, 'the main scene', (d) => d.scene === 3, 30000);
   d = await until(page, 'the first egg', (d) => d.field.egg_tag === 1);
   await shot(page, 'game-main');

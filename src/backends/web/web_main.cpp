@@ -63,7 +63,7 @@ EM_JS(void, pfw_expose, (), {
     const at = call(_pawfuse_locate, String(selector));
     if (!at) return null;
     const r = Module.pfw.canvas.getBoundingClientRect(), k = r.width / Module.pfw.canvas.width;
-    return {x: r.left + at.x * k, y: r.top + at.y * k, width: at.w * k, height: at.h * k, active: at.active, id: at.id};
+    return {x: r.left + at.x * k, y: r.top + at.y * k, width: at.w * k, height: at.h * k, active: at.active, id: at.id, reaches: at.reaches};
   };
   const fixed = (value) => ({value : value, writable : false, configurable : false});
   Object.defineProperty(window, "pawfuseDump", fixed(() => call(_pawfuse_dump, "")));
@@ -351,6 +351,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_locate(const char* selector)
                       {"h", b.h * m.scale_y() * ppu},
                       {"active", o->active_in_hierarchy()},
                       {"id", o->id()}};
+  // What a finger there would touch: the object itself, or what covers it.
+  pf::Object* hit = pf::PointerInput::receiver_for(pf::PointerInput::raycast(scene, cam, centre));
+  j["reaches"] =
+      hit ? nlohmann::json(hit == o ? std::string("itself") : hit->name()) : nlohmann::json(nullptr);
   out = j.dump();
   return out.c_str();
 }

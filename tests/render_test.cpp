@@ -38,6 +38,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "scenes/typing_text_effect.h"
 #include "state/class_wide.h"
 
 namespace {
@@ -63,6 +64,38 @@ fs::path render_dir() {
   fs::path d = env && *env ? fs::path(env) : fs::current_path() / "render";
   fs::create_directories(d);
   return d;
+}
+
+// The pictures the README shows, by the frame they come from. With
+// PAWFUSE_SCREENSHOT_DIR set, each is also written there at half size
+// (scripts/update-screenshots.sh keeps them in docs/screenshots/).
+const std::map<std::string, std::string> kScreenshots = {
+    {"main-en-phone", "main.png"},
+    {"buy-en-phone", "buy-menu.png"},
+    {"upgrades-en-phone", "upgrades.png"},
+    {"collection-en-phone", "collection.png"},
+    {"collection-dog-en-phone", "collection-dog.png"},
+    {"new-dog-15-ru-phone", "new-dog-russian.png"},
+    {"intro-en-phone", "intro.png"},
+    {"final-en-phone", "final.png"},
+    {"main-en-tablet", "main-tablet.png"},
+    {"lucky-phone", "lucky.png"},
+};
+
+void keep_screenshot(const std::string& frame, const std::string& png) {
+  const char* dir = std::getenv("PAWFUSE_SCREENSHOT_DIR");
+  auto it = kScreenshots.find(frame);
+  if (!dir || !*dir || it == kScreenshots.end()) return;
+  SDL_Surface* full = IMG_Load(png.c_str());
+  ASSERT_NE(full, nullptr) << IMG_GetError();
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(full, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, rgb->w / 2, rgb->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_EQ(SDL_SoftStretchLinear(rgb, nullptr, half, nullptr), 0) << SDL_GetError();
+  fs::create_directories(dir);
+  EXPECT_EQ(IMG_SavePNG(half, (fs::path(dir) / it->second).string().c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(half);
+  SDL_FreeSurface(rgb);
+  SDL_FreeSurface(full);
 }
 
 // A returning player's store, written before the game starts.
@@ -298,6 +331,7 @@ class RenderTest : public ::testing::Test {
       if (!fs::exists(fs::path(sdl::asset_dir()) / "sounds" / (clip + ".ogg")))
         f.problems.push_back("the game played " + clip + ", which has no sound file");
     f.check_pixels(file);
+    keep_screenshot(name + "-" + shape_.name, file);
     return f.problems;
   }
 
@@ -380,8 +414,13 @@ TEST_F(RenderTest, LoadingIntroAndFinalScreens) {
       SCOPED_TRACE(std::string(shape.name) + " " + code(lang));
       boot(shape, shape.tall ? 1 : 2, lang);
       // Both stories typed to their ends, the start button shown.
-      ASSERT_TRUE(play("wait 14"));
+      ASSERT_TRUE(play("wait 20"));
       ASSERT_TRUE(active("button_start_game"));
+      for (const char* text : {"Text_cosmos_1_", "Text_cosmos_2_"}) {
+        pf::Object* o = app().scene().find(std::string(text) + code(lang));
+        ASSERT_TRUE(o && o->get<Typing_text_effect>());
+        EXPECT_EQ(o->get<pf::Text>()->text, o->get<Typing_text_effect>()->story) << "typed to its end";
+      }
       shot(std::string("intro-") + code(lang));
       if (lang == Language::English) {
         ASSERT_TRUE(play("press button_start_game\nwait 1.5"));

@@ -99,15 +99,19 @@ async function frames(page, n = 2) {
 }
 
 // Touches an object once a finger there would reach it (it may still be
-// appearing, or under a panel that is going away).
+// appearing, or under a panel that is going away). Reachable means so over
+// two frames: a scene just loaded shows its objects as built for an instant,
+// before its first frame sets them up.
 async function tap(page, selector, timeout = 5000) {
   const start = Date.now();
-  let at = await locate(page, selector);
-  while (!(at.active && at.reaches === 'itself')) {
+  const reachable = (at) => at.active && at.reaches === 'itself';
+  let at = await locate(page, selector), before = null;
+  while (!(reachable(at) && before && reachable(before))) {
     if (Date.now() - start > timeout) {
       throw new Failure(`${selector} cannot be touched: ${at.active ? `a finger there reaches ${at.reaches}` : 'it is hidden'}`);
     }
-    await frames(page, 1);
+    await frames(page, 2);
+    before = at;
     at = await locate(page, selector);
   }
   await page.touchscreen.tap(at.x, at.y);

@@ -176,13 +176,17 @@ void PlayOnShow::update(float) {
   last_frame_ = frame;
 }
 
-void FrontLayerOnly::update(float) {
-  const pf::Object& self = object();
-  bool front = true;
-  if (const pf::Object* field = self.parent())
+void FrontLayerOnly::start() {
+  // The field's layers are made once with the scene and only change places.
+  if (const pf::Object* field = object().parent())
     for (const pf::Object* other : field->children())
-      if (other != &self && other->get<FrontLayerOnly>() && other->sibling_index() > self.sibling_index())
-        front = false;
+      if (other != &object() && other->get<FrontLayerOnly>()) others_.push_back(other);
+}
+
+void FrontLayerOnly::update(float) {
+  const int mine = object().sibling_index();
+  bool front = true;
+  for (const pf::Object* other : others_) front = front && other->sibling_index() < mine;
   alpha = front ? 1 : 0;
 }
 

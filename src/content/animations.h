@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/animator.h"
 #include "platform/component.h"
@@ -57,7 +58,11 @@ class InFront : public pf::Component {
 // field's business.
 class FrontLayerOnly : public pf::CanvasGroup {
  public:
+  void start() override;
   void update(float) override;
+
+ private:
+  std::vector<const pf::Object*> others_;  // the other layers of the field
 };
 
 // A dialog opens softly: its veil fades in and its form grows into place.

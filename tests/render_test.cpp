@@ -3,8 +3,8 @@
 // tablet: no text spills out of its box or off the screen, every picture the
 // scene names is there, and nothing is drawn as the magenta hole of a missing
 // picture. The frames are kept as PNG files (PAWFUSE_RENDER_DIR, else
-// render/ under the test's folder) for a look by eye; docs/screenshots/ is
-// made from them by scripts/update-screenshots.sh.
+// render/ in the build folder) for a look by eye; docs/screenshots/ is made
+// from them by scripts/update-screenshots.sh.
 //
 // Also here: every sound the game plays loads through SDL_mixer, the sounds
 // stay small, and no two of them played together go past full scale.
@@ -61,7 +61,13 @@ const Language kLanguages[] = {Language::English, Language::Russian};
 
 fs::path render_dir() {
   const char* env = std::getenv("PAWFUSE_RENDER_DIR");
-  fs::path d = env && *env ? fs::path(env) : fs::current_path() / "render";
+  // Beside the game in the build folder, wherever the tests are run from.
+#ifdef PAWFUSE_BINARY
+  fs::path build = fs::path(PAWFUSE_BINARY).parent_path();
+#else
+  fs::path build = fs::temp_directory_path();
+#endif
+  fs::path d = env && *env ? fs::path(env) : build / "render";
   fs::create_directories(d);
   return d;
 }

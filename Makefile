@@ -70,7 +70,7 @@ stress: build build-asan
 	python3 tests/crash/kill_test.py --binary $(BUILD)/pawfuse --kills $(STRESS_KILLS) --jobs 2
 	$(SANITIZER_ENV) PAWFUSE_SOAK_HOURS=$(STRESS_SOAK_HOURS) ./$(ASAN_BUILD)/tests/soak/pawfuse_soak
 
-test: test-asan fuzz-short
+test: test-asan fuzz-short test-web
 
 # --- The browser build -------------------------------------------------------
 # `make web` builds the page into build-web/ with Debian's emscripten (no SDL:

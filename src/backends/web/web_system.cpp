@@ -20,7 +20,15 @@ EM_JS(char*, pfw_language_tag, (), {
 // Only web addresses leave the game, and the new tab gets no handle back to
 // this page.
 EM_JS(void, pfw_open_url, (const char* url), {
-  const u = UTF8ToString(url);
+  // A relative address (the privacy page that ships with the game) is one
+  // of this page's own; only web pages are ever opened.
+  let u;
+  try {
+    u = new URL(UTF8ToString(url), document.baseURI).href;
+  } catch (e) {
+    console.warn("[pawfuse] not opening " + UTF8ToString(url) + ": not an address");
+    return;
+  }
   const scheme = u.slice(0, u.indexOf(":") + 1).toLowerCase();
   if (scheme != "https:" && scheme != "http:") {
     console.warn("[pawfuse] not opening " + u + ": not a web address");

@@ -92,7 +92,7 @@ void build_description(MainScene& ms, pf::Object& form) {
   g.Text_collection_description =
       &label(s, view, "Text_collection_description", "", 36, {0, -250}, {680, 420});
   ok_button(ms, view, "button_collection_description_exit", [&g] { g.button_collection_description_exit(); },
-            {0, -555});
+            {0, -525});
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ void build_new_cat_panel(MainScene& ms) {
   g.Text_name_panel_new_cat = &label(s, *d.form, "Text_name_panel_new_cat", "", 60, {0, -50}, {780, 90});
   g.Text_description_panel_new_cat =
       &label(s, *d.form, "Text_description_panel_new_cat", "", 36, {0, -290}, {780, 380});
-  ok_button(ms, *d.form, "button_new_cat_ok", [&g] { g.button_new_cat_ok(); }, {0, -570});
+  ok_button(ms, *d.form, "button_new_cat_ok", [&g] { g.button_new_cat_ok(); }, {0, -540});
 }
 
 void build_new_era_panel(MainScene& ms) {

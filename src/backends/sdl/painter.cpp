@@ -31,6 +31,12 @@ constexpr float kBucketStep = 1.25f;
 constexpr float kSmallestBucket = 8;
 constexpr int kLargestTexture = 4096;
 constexpr std::size_t kSpriteTextures = 160;
+// A run of commands becomes a still layer once it has stayed the same for
+// this many frames in a row (a scene fading in is not still), and only when
+// it ends with a picture large enough to be worth a full-screen copy each
+// frame (a quarter of the screen).
+constexpr int kSteadyFrames = 3;
+constexpr float kLargePicture = 0.25f;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(pf::clampf(v, 0, 1) * 255)); }
 
@@ -77,16 +83,23 @@ PixelRect advert_close_button(int screen_w, int screen_h) {
   return {static_cast<float>(screen_w) - margin - side, margin, side, side};
 }
 
+namespace {
+bool same_command(const pf::DrawCommand& x, const pf::DrawCommand& y) {
+  return x.kind == y.kind && x.center == y.center && x.size == y.size && x.rotation == y.rotation &&
+         x.color == y.color && x.sprite == y.sprite && x.text == y.text && x.font_px == y.font_px &&
+         x.halign == y.halign && x.bold == y.bold;
+}
+
+// How many first commands two lists share.
+std::size_t common_prefix(const std::vector<pf::DrawCommand>& a, const std::vector<pf::DrawCommand>& b) {
+  std::size_t n = std::min(a.size(), b.size()), i = 0;
+  while (i < n && same_command(a[i], b[i])) ++i;
+  return i;
+}
+}  // namespace
+
 bool same_picture(const std::vector<pf::DrawCommand>& a, const std::vector<pf::DrawCommand>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const pf::DrawCommand &x = a[i], &y = b[i];
-    if (x.kind != y.kind || !(x.center == y.center) || !(x.size == y.size) || x.rotation != y.rotation ||
-        !(x.color == y.color) || x.sprite != y.sprite || x.text != y.text || x.font_px != y.font_px ||
-        x.halign != y.halign || x.bold != y.bold)
-      return false;
-  }
-  return true;
+  return a.size() == b.size() && common_prefix(a, b) == a.size();
 }
 
 Painter::Painter(SDL_Renderer* renderer, const TtfFonts& fonts, std::string sprite_dir, Log log)
@@ -99,6 +112,7 @@ Painter::Painter(SDL_Renderer* renderer, const TtfFonts& fonts, std::string spri
       }) {}
 
 Painter::~Painter() {
+  if (still_texture_) SDL_DestroyTexture(still_texture_);
   sprites_.clear();
   for (auto& [name, s] : sources_)
     if (s.png) SDL_DestroyTexture(s.png);
@@ -243,23 +257,87 @@ void Painter::draw_advert(const AdvertView& advert) {
   text("X", {b.x + b.w / 2, b.y + b.h / 2}, b.h * 0.6f, {0.1f, 0.1f, 0.12f, 1});
 }
 
-void Painter::paint(const std::vector<pf::DrawCommand>& commands, const AdvertView& advert) {
+void Painter::draw(const pf::DrawCommand& d) {
+  switch (d.kind) {
+    case pf::DrawCommand::Sprite:
+      draw_sprite(d);
+      break;
+    case pf::DrawCommand::Rect:
+      draw_rect(d);
+      break;
+    case pf::DrawCommand::TextRun:
+      draw_text(d);
+      break;
+  }
+}
+
+void Painter::forget_still_layers() {
+  still_.clear();
+  steady_ = 0;
+  steady_frames_ = 0;
+}
+
+bool Painter::draw_still_layers(const std::vector<pf::DrawCommand>& commands, std::size_t n, int w, int h) {
+  if (!still_texture_ || still_w_ != w || still_h_ != h) {
+    if (still_texture_) SDL_DestroyTexture(still_texture_);
+    // The format of the screen itself, so that blending into the layer
+    // gives the very pixels blending onto the screen gives.
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_ARGB8888};
+    if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
+    still_texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    still_w_ = w, still_h_ = h;
+    if (!still_texture_) return false;
+    SDL_SetTextureBlendMode(still_texture_, SDL_BLENDMODE_NONE);
+  }
+  SDL_Texture* screen = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, still_texture_) != 0) return false;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  for (const pf::DrawCommand& d : commands) {
-    switch (d.kind) {
-      case pf::DrawCommand::Sprite:
-        draw_sprite(d);
-        break;
-      case pf::DrawCommand::Rect:
-        draw_rect(d);
-        break;
-      case pf::DrawCommand::TextRun:
-        draw_text(d);
-        break;
-    }
+  for (std::size_t i = 0; i < n; ++i) draw(commands[i]);
+  SDL_SetRenderTarget(renderer_, screen);
+  still_.assign(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(n));
+  return true;
+}
+
+std::size_t Painter::still_prefix(const std::vector<pf::DrawCommand>& commands, int w, int h) {
+  std::size_t held = 0;
+  if (!still_.empty() && still_w_ == w && still_h_ == h && still_.size() <= commands.size() &&
+      common_prefix(commands, still_) == still_.size())
+    held = still_.size();
+  // The still run ends with its last large picture: the small ones after
+  // it are dogs and buttons, which may stand still a moment and then move.
+  std::size_t same = common_prefix(commands, last_), run = 0;
+  const float large = kLargePicture * static_cast<float>(w) * static_cast<float>(h);
+  for (std::size_t i = 0; i < same; ++i)
+    if (std::fabs(commands[i].size.x * commands[i].size.y) >= large) run = i + 1;
+  if (run == steady_) {
+    ++steady_frames_;
+  } else {
+    steady_ = run;
+    steady_frames_ = 0;
   }
+  if (steady_ > held && steady_frames_ >= kSteadyFrames && draw_still_layers(commands, steady_, w, h))
+    held = steady_;
+  if (held == 0) still_.clear();
+  return held;
+}
+
+void Painter::paint(const std::vector<pf::DrawCommand>& commands, const AdvertView& advert) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  std::size_t first = still_prefix(commands, w, h);
+  if (first > 0) {
+    SDL_Rect all{0, 0, w, h};
+    SDL_RenderCopy(renderer_, still_texture_, nullptr, &all);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  for (std::size_t i = first; i < commands.size(); ++i) draw(commands[i]);
   if (advert.showing) draw_advert(advert);
+  still_used_ = first;
+  last_ = commands;
 }
 
 SDL_Surface* Painter::read_pixels() const {

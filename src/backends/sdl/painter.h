@@ -50,7 +50,13 @@ class Painter {
   Painter& operator=(const Painter&) = delete;
 
   // Clears the target and draws the commands in order, then the advert.
+  // A run of first commands that stays the same from frame to frame (the
+  // background and the field under the dogs) is drawn once into a texture
+  // of its own and copied from there; the picture is the same.
   void paint(const std::vector<pf::DrawCommand>& commands, const AdvertView& advert);
+  // Draws the still layers again at the next paint: after the renderer lost
+  // the contents of its target textures.
+  void forget_still_layers();
   // The target's pixels as a 32-bit surface (free with SDL_FreeSurface).
   SDL_Surface* read_pixels() const;
   // Writes the target as PNG; returns an error text, or empty.
@@ -58,6 +64,8 @@ class Painter {
 
   std::size_t sprite_textures() const { return sprites_.size(); }
   std::size_t text_textures() const { return texts_.size(); }
+  // How many first commands the last paint copied from the still layers.
+  std::size_t still_commands() const { return still_used_; }
 
  private:
   struct SpriteTexture {
@@ -73,6 +81,11 @@ class Painter {
   void draw_rect(const pf::DrawCommand& d);
   void draw_text(const pf::DrawCommand& d);
   void draw_advert(const AdvertView& advert);
+  void draw(const pf::DrawCommand& d);
+  // How many first commands of `commands` the still layers hold, after
+  // (re)drawing them if the last frames have shown a longer still run.
+  std::size_t still_prefix(const std::vector<pf::DrawCommand>& commands, int w, int h);
+  bool draw_still_layers(const std::vector<pf::DrawCommand>& commands, std::size_t n, int w, int h);
   void fill_quad(pf::Vec2 center, pf::Vec2 size, float rotation, pf::Color c);
   SDL_Texture* sprite_texture(const std::string& name, float w, float h);
   Source& source(const std::string& name);
@@ -83,6 +96,17 @@ class Painter {
   Log log_;
   std::map<std::string, Source> sources_;
   Lru<std::string, SpriteTexture> sprites_;
+
+  // The still layers: the first `still_.size()` commands drawn on black.
+  SDL_Texture* still_texture_ = nullptr;
+  int still_w_ = 0, still_h_ = 0;
+  std::vector<pf::DrawCommand> still_;
+  std::size_t still_used_ = 0;
+  // The previous frame's list, and how long its first `steady_` commands
+  // have stayed the same.
+  std::vector<pf::DrawCommand> last_;
+  std::size_t steady_ = 0;
+  int steady_frames_ = 0;
 };
 
 }  // namespace sdl

@@ -200,6 +200,7 @@ void PlayLoop::handle(const SDL_Event& e) {
       force_ = true;
       break;
     case EventRouter::Outcome::Redraw:
+      screen_.forget_still_layers();
       force_ = true;
       break;
     case EventRouter::Outcome::DeviceReset:

@@ -54,6 +54,9 @@ class Screen {
   std::string screenshot(pf::App& app, const pf::SimulatedAds* ads, const std::string& file);
   // After the renderer lost its textures.
   void reset_textures();
+  // After the renderer lost what its target textures held, or the window
+  // asked to be drawn again.
+  void forget_still_layers() { painter_->forget_still_layers(); }
 
  private:
   Screen() = default;

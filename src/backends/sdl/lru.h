@@ -27,6 +27,9 @@ class Lru {
     return &it->second->second;
   }
 
+  // Whether a key is held, without making it recently used.
+  bool contains(const Key& k) const { return index_.count(k) != 0; }
+
   // Stores a value, dropping the least recently used ones past the capacity.
   Value& put(const Key& k, Value v) {
     if (Value* old = find(k)) {

@@ -3,9 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/ads.h"
 
@@ -102,6 +107,63 @@ bool same_picture(const std::vector<pf::DrawCommand>& a, const std::vector<pf::D
   return a.size() == b.size() && common_prefix(a, b) == a.size();
 }
 
+namespace {
+
+// The size an SVG gives itself on its root element, or zero.
+void svg_size(const std::string& text, float& w, float& h) {
+  w = h = 0;
+  std::size_t root = text.find("<svg");
+  if (root == std::string::npos) return;
+  std::size_t end = text.find('>', root);
+  std::string tag = text.substr(root, end == std::string::npos ? std::string::npos : end - root);
+  auto attribute = [&](const char* name) {
+    std::size_t at = tag.find(std::string(" ") + name + "=\"");
+    if (at == std::string::npos) return 0.0f;
+    const char* v = tag.c_str() + at + std::strlen(name) + 3;
+    char* after = nullptr;
+    float f = std::strtof(v, &after);
+    // Only plain pixel sizes: "100%" or "3cm" leave it to the rasteriser.
+    return after && *after == '"' && f > 0 ? f : 0.0f;
+  };
+  w = attribute("width");
+  h = attribute("height");
+  if (w <= 0 || h <= 0) w = h = 0;
+}
+
+SDL_Surface* rasterise_svg(const std::string& bytes, int width, int height) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return nullptr;
+  // Unlike IMG_Load_RW, the sized SVG loader never closes its source.
+  SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
+  SDL_RWclose(rw);
+  return surface;
+}
+
+// Rasterises so that both sides are at least as sharp as drawn: by width
+// first, by height when the picture is taller than the box. When the SVG
+// says its size, the taller case is known beforehand and rasterised once;
+// a height within a pixel of the box is left to the rasteriser to say.
+SDL_Surface* rasterise_bucket(const std::string& bytes, float svg_w, float svg_h, int bw, int bh) {
+  if (svg_w > 0 && svg_h > 0) {
+    float by_width = svg_h * static_cast<float>(bw) / svg_w;
+    if (by_width < static_cast<float>(bh) - 2 && by_width < static_cast<float>(kLargestTexture) - 2)
+      return rasterise_svg(bytes, 0, bh);
+    if (by_width > static_cast<float>(bh) + 2) return rasterise_svg(bytes, bw, 0);
+  }
+  SDL_Surface* s = rasterise_svg(bytes, bw, 0);
+  if (s && s->h < bh && s->h < kLargestTexture) {
+    SDL_FreeSurface(s);
+    s = rasterise_svg(bytes, 0, bh);
+  }
+  return s;
+}
+
+std::string bucket_key(const std::string& name, int bw, int bh) {
+  return name + '\x1f' + std::to_string(bw) + 'x' + std::to_string(bh);
+}
+
+}  // namespace
+
 Painter::Painter(SDL_Renderer* renderer, const TtfFonts& fonts, std::string sprite_dir, Log log)
     : renderer_(renderer),
       texts_(renderer, fonts),
@@ -124,6 +186,7 @@ Painter::Source& Painter::source(const std::string& name) {
   Source& s = sources_[name];
   if (read_file(dir_ + "/" + name + ".svg", s.bytes)) {
     s.svg = true;
+    svg_size(s.bytes, s.width, s.height);
   } else if (SDL_Surface* png = IMG_Load((dir_ + "/" + name + ".png").c_str())) {
     s.png = SDL_CreateTextureFromSurface(renderer_, png);
     SDL_FreeSurface(png);
@@ -139,34 +202,14 @@ Painter::Source& Painter::source(const std::string& name) {
   return s;
 }
 
-SDL_Texture* Painter::sprite_texture(const std::string& name, float w, float h) {
-  Source& src = source(name);
-  if (src.missing) return nullptr;
-  if (!src.svg) return src.png;
-  int bw = bucket(w), bh = bucket(h);
-  std::string key = name + '\x1f' + std::to_string(bw) + 'x' + std::to_string(bh);
-  if (SpriteTexture* t = sprites_.find(key)) return t->texture;
-  // Rasterise so that both sides are at least as sharp as drawn: by width
-  // first, by height when the picture is taller than the box.
-  auto rasterise = [&](int width, int height) {
-    SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), static_cast<int>(src.bytes.size()));
-    if (!rw) return static_cast<SDL_Surface*>(nullptr);
-    // Unlike IMG_Load_RW, the sized SVG loader never closes its source.
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
-    SDL_RWclose(rw);
-    return surface;
-  };
-  SDL_Surface* s = rasterise(bw, 0);
-  if (s && s->h < bh && s->h < kLargestTexture) {
-    SDL_FreeSurface(s);
-    s = rasterise(0, bh);
-  }
+SDL_Texture* Painter::make_texture(const std::string& key, const std::string& name, SDL_Surface* s) {
   SpriteTexture t;
   if (s) {
     t.texture = SDL_CreateTextureFromSurface(renderer_, s);
     SDL_FreeSurface(s);
   }
   if (!t.texture) {
+    Source& src = sources_[name];
     src.missing = true;
     src.bytes.clear();
     log_("cannot draw sprite " + name + ": " + SDL_GetError());
@@ -175,6 +218,52 @@ SDL_Texture* Painter::sprite_texture(const std::string& name, float w, float h) 
   SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   return sprites_.put(key, t).texture;
+}
+
+SDL_Texture* Painter::sprite_texture(const std::string& name, float w, float h) {
+  Source& src = source(name);
+  if (src.missing) return nullptr;
+  if (!src.svg) return src.png;
+  int bw = bucket(w), bh = bucket(h);
+  std::string key = bucket_key(name, bw, bh);
+  if (SpriteTexture* t = sprites_.find(key)) return t->texture;
+  return make_texture(key, name, rasterise_bucket(src.bytes, src.width, src.height, bw, bh));
+}
+
+void Painter::rasterise_new_sprites(const std::vector<pf::DrawCommand>& commands) {
+  std::vector<Pending> work;
+  std::set<std::string> seen;
+  for (const pf::DrawCommand& d : commands) {
+    if (d.kind != pf::DrawCommand::Sprite || d.size.x < 0.5f || d.size.y < 0.5f) continue;
+    const Source& src = source(d.sprite);
+    if (src.missing || !src.svg) continue;
+    int bw = bucket(d.size.x), bh = bucket(d.size.y);
+    std::string key = bucket_key(d.sprite, bw, bh);
+    if (sprites_.contains(key) || !seen.insert(key).second) continue;
+    work.push_back({key, &src, bw, bh, nullptr});
+  }
+  // One sprite is quicker drawn here than handed to a thread; so are more
+  // than the cache keeps, which the frame would throw out again anyway.
+  if (work.size() < 2 || work.size() > kSpriteTextures / 2) return;
+  // The largest first, so that no core is left with a big one at the end.
+  std::sort(work.begin(), work.end(),
+            [](const Pending& a, const Pending& b) { return a.w * a.h > b.w * b.h; });
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < work.size();) {
+      Pending& p = work[i];
+      p.surface = rasterise_bucket(p.source->bytes, p.source->width, p.source->height, p.w, p.h);
+    }
+  };
+  std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < std::min(cores, work.size()); ++i) threads.emplace_back(worker);
+  worker();
+  for (std::thread& t : threads) t.join();
+  for (Pending& p : work) {
+    std::string name = p.key.substr(0, p.key.find('\x1f'));
+    make_texture(p.key, name, p.surface);
+  }
 }
 
 void Painter::fill_quad(pf::Vec2 c, pf::Vec2 size, float rotation, pf::Color col) {
@@ -324,6 +413,7 @@ std::size_t Painter::still_prefix(const std::vector<pf::DrawCommand>& commands, 
 }
 
 void Painter::paint(const std::vector<pf::DrawCommand>& commands, const AdvertView& advert) {
+  rasterise_new_sprites(commands);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   std::size_t first = still_prefix(commands, w, h);

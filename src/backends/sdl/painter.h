@@ -74,8 +74,16 @@ class Painter {
   struct Source {
     bool missing = false;
     bool svg = false;
-    std::string bytes;  // the SVG text, kept to rasterise new sizes
+    std::string bytes;            // the SVG text, kept to rasterise new sizes
+    float width = 0, height = 0;  // the SVG's own size, when it says
     SDL_Texture* png = nullptr;
+  };
+  // A sprite size not rasterised yet.
+  struct Pending {
+    std::string key;
+    const Source* source = nullptr;
+    int w = 0, h = 0;
+    SDL_Surface* surface = nullptr;
   };
   void draw_sprite(const pf::DrawCommand& d);
   void draw_rect(const pf::DrawCommand& d);
@@ -88,6 +96,10 @@ class Painter {
   bool draw_still_layers(const std::vector<pf::DrawCommand>& commands, std::size_t n, int w, int h);
   void fill_quad(pf::Vec2 center, pf::Vec2 size, float rotation, pf::Color c);
   SDL_Texture* sprite_texture(const std::string& name, float w, float h);
+  SDL_Texture* make_texture(const std::string& key, const std::string& name, SDL_Surface* s);
+  // Rasterises, side by side on the machine's cores, every sprite size the
+  // commands draw that is not rasterised yet: a new scene's art at once.
+  void rasterise_new_sprites(const std::vector<pf::DrawCommand>& commands);
   Source& source(const std::string& name);
 
   SDL_Renderer* renderer_;

@@ -35,6 +35,8 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kBucketStep = 1.25f;
 constexpr float kSmallestBucket = 8;
 constexpr int kLargestTexture = 4096;
+// Pictures of more pixels than this are rasterised in bands on all cores.
+constexpr long long kBandedPixels = 256 * 1024;
 constexpr std::size_t kSpriteTextures = 160;
 // A run of commands becomes a still layer once it has stayed the same for
 // this many frames in a row (a scene fading in is not still), and only when
@@ -139,6 +141,93 @@ SDL_Surface* rasterise_svg(const std::string& bytes, int width, int height) {
   return surface;
 }
 
+// The SVG with its root element showing only rows `y` to `y + h` of it.
+std::string band_of(const std::string& text, int w, double y, int h) {
+  std::size_t root = text.find("<svg");
+  std::size_t end = text.find('>', root);
+  std::string tag = text.substr(root, end - root);
+  for (const char* name : {" width=\"", " height=\"", " viewBox=\""}) {
+    std::size_t at = tag.find(name);
+    if (at == std::string::npos) continue;
+    std::size_t close = tag.find('"', at + std::strlen(name));
+    tag.erase(at, close + 1 - at);
+  }
+  std::string W = std::to_string(w), H = std::to_string(h);
+  tag +=
+      " width=\"" + W + "\" height=\"" + H + "\" viewBox=\"0 " + std::to_string(y) + ' ' + W + ' ' + H + '"';
+  return text.substr(0, root) + tag + text.substr(end);
+}
+
+// A picture the size of the screen takes the rasteriser a tenth of a second
+// on one core; cut into bands of whole pixel rows, each rasterised at the
+// very same scale on a core of its own, it takes a fraction of that. The
+// bands only fall on whole rows when the picture's height in its own units
+// and in pixels share the number of bands as a factor, so that the scale,
+// and with it every pixel, is the one rasterising it whole would give.
+SDL_Surface* rasterise_large(const std::string& bytes, float svg_w, float svg_h, int bw, int bh) {
+  const int sw = static_cast<int>(svg_w), sh = static_cast<int>(svg_h);
+  const long long rows = bh > 0 ? bh : static_cast<long long>(sh) * bw / std::max(1, sw);
+  std::string::size_type vb = bytes.find("viewBox=\"");
+  const bool plain =
+      static_cast<float>(sw) == svg_w && static_cast<float>(sh) == svg_h &&
+      (vb == std::string::npos ||
+       bytes.compare(vb, 9 + 4 + std::to_string(sw).size() + 1 + std::to_string(sh).size() + 1,
+                     "viewBox=\"0 0 " + std::to_string(sw) + ' ' + std::to_string(sh) + '"') == 0);
+  int bands = 0;
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (plain && rows * (bw > 0 ? bw : sw) >= kBandedPixels) {
+    for (int n = std::min(cores, 16); n >= 2 && !bands; --n) {
+      if (sh % n != 0 || rows / n < 32) continue;
+      // By height: the pixel rows split as the picture's units do. By width:
+      // a band's units must come to whole pixel rows.
+      bool whole = bh > 0 ? bh % n == 0 : (static_cast<long long>(sh / n) * bw) % sw == 0;
+      if (whole) bands = n;
+    }
+  }
+  if (bands == 0) return rasterise_svg(bytes, bw, bh);
+  // As tall as the rasteriser makes the whole picture, rounding included.
+  const float scale = bh > 0 ? static_cast<float>(bh) / svg_h : static_cast<float>(bw) / svg_w;
+  const int height = static_cast<int>(std::ceil(svg_h * scale));
+  const int band_rows = static_cast<int>(rows / bands);
+  // One band more, whose end is the whole picture's end, for the rows the
+  // rasteriser adds there (what the outlines draw past the edge, a row a
+  // rounding adds).
+  const int last_start = height - band_rows;
+  std::vector<SDL_Surface*> parts(static_cast<std::size_t>(bands) + 1, nullptr);
+  const int units = sh / bands;
+  auto draw_band = [&](int i) {
+    double top = i < bands ? static_cast<double>(i) * units : static_cast<double>(last_start) / scale;
+    parts[static_cast<std::size_t>(i)] =
+        rasterise_svg(band_of(bytes, sw, top, units), bw, bh > 0 ? bh / bands : 0);
+  };
+  std::vector<std::thread> threads;
+  for (int i = 1; i <= bands; ++i) threads.emplace_back(draw_band, i);
+  draw_band(0);
+  for (std::thread& t : threads) t.join();
+  bool ok = last_start >= 0;
+  for (SDL_Surface* p : parts) ok = ok && p && p->w == parts[0]->w && p->h >= band_rows;
+  SDL_Surface* whole = nullptr;
+  if (ok) whole = SDL_CreateRGBSurfaceWithFormat(0, parts[0]->w, height, 32, parts[0]->format->format);
+  if (whole) {
+    auto* dst = static_cast<Uint8*>(whole->pixels);
+    auto row = [&](int to, const SDL_Surface* from, int r) {
+      std::memcpy(dst + static_cast<std::ptrdiff_t>(to) * whole->pitch,
+                  static_cast<const Uint8*>(from->pixels) + static_cast<std::ptrdiff_t>(r) * from->pitch,
+                  static_cast<std::size_t>(from->w) * 4);
+    };
+    for (int y = 0; y < height; ++y) {
+      int i = y / band_rows;
+      if (i < bands)
+        row(y, parts[static_cast<std::size_t>(i)], y - i * band_rows);
+      else
+        row(y, parts.back(), y - last_start);
+    }
+  }
+  for (SDL_Surface* p : parts)
+    if (p) SDL_FreeSurface(p);
+  return whole ? whole : rasterise_svg(bytes, bw, bh);
+}
+
 // Rasterises so that both sides are at least as sharp as drawn: by width
 // first, by height when the picture is taller than the box. When the SVG
 // says its size, the taller case is known beforehand and rasterised once;
@@ -147,8 +236,8 @@ SDL_Surface* rasterise_bucket(const std::string& bytes, float svg_w, float svg_h
   if (svg_w > 0 && svg_h > 0) {
     float by_width = svg_h * static_cast<float>(bw) / svg_w;
     if (by_width < static_cast<float>(bh) - 2 && by_width < static_cast<float>(kLargestTexture) - 2)
-      return rasterise_svg(bytes, 0, bh);
-    if (by_width > static_cast<float>(bh) + 2) return rasterise_svg(bytes, bw, 0);
+      return rasterise_large(bytes, svg_w, svg_h, 0, bh);
+    if (by_width > static_cast<float>(bh) + 2) return rasterise_large(bytes, svg_w, svg_h, bw, 0);
   }
   SDL_Surface* s = rasterise_svg(bytes, bw, 0);
   if (s && s->h < bh && s->h < kLargestTexture) {

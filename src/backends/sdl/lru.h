@@ -48,6 +48,15 @@ class Lru {
     return order_.front().second;
   }
 
+  // Drops one value, if held.
+  void erase(const Key& k) {
+    auto it = index_.find(k);
+    if (it == index_.end()) return;
+    if (drop_) drop_(it->second->second);
+    order_.erase(it->second);
+    index_.erase(it);
+  }
+
   void clear() {
     if (drop_)
       for (auto& e : order_) drop_(e.second);

@@ -14,6 +14,10 @@
 
 #include "platform/ads.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace sdl {
 
 namespace {
@@ -316,19 +320,22 @@ SDL_Texture* Painter::sprite_texture(const std::string& name, float w, float h) 
   int bw = bucket(w), bh = bucket(h);
   std::string key = bucket_key(name, bw, bh);
   if (SpriteTexture* t = sprites_.find(key)) return t->texture;
+  if (let_go_.count(key)) keep_.insert(key);
   return make_texture(key, name, rasterise_bucket(src.bytes, src.width, src.height, bw, bh));
 }
 
-void Painter::rasterise_new_sprites(const std::vector<pf::DrawCommand>& commands) {
+void Painter::rasterise_new_sprites(const std::vector<pf::DrawCommand>& commands, std::size_t from) {
   std::vector<Pending> work;
   std::set<std::string> seen;
-  for (const pf::DrawCommand& d : commands) {
+  for (std::size_t i = from; i < commands.size(); ++i) {
+    const pf::DrawCommand& d = commands[i];
     if (d.kind != pf::DrawCommand::Sprite || d.size.x < 0.5f || d.size.y < 0.5f) continue;
     const Source& src = source(d.sprite);
     if (src.missing || !src.svg) continue;
     int bw = bucket(d.size.x), bh = bucket(d.size.y);
     std::string key = bucket_key(d.sprite, bw, bh);
     if (sprites_.contains(key) || !seen.insert(key).second) continue;
+    if (let_go_.count(key)) keep_.insert(key);
     work.push_back({key, &src, bw, bh, nullptr});
   }
   // One sprite is quicker drawn here than handed to a thread; so are more
@@ -474,6 +481,25 @@ bool Painter::draw_still_layers(const std::vector<pf::DrawCommand>& commands, st
   SDL_RenderClear(renderer_);
   for (std::size_t i = 0; i < n; ++i) draw(commands[i]);
   SDL_SetRenderTarget(renderer_, screen);
+  std::set<std::string> shown_later;
+  for (std::size_t i = n; i < commands.size(); ++i)
+    if (commands[i].kind == pf::DrawCommand::Sprite)
+      shown_later.insert(
+          bucket_key(commands[i].sprite, bucket(commands[i].size.x), bucket(commands[i].size.y)));
+  const float large = kLargePicture * static_cast<float>(w) * static_cast<float>(h);
+  for (std::size_t i = 0; i < n; ++i) {
+    const pf::DrawCommand& d = commands[i];
+    if (d.kind != pf::DrawCommand::Sprite || std::fabs(d.size.x * d.size.y) < large) continue;
+    std::string key = bucket_key(d.sprite, bucket(d.size.x), bucket(d.size.y));
+    if (shown_later.count(key) || keep_.count(key)) continue;
+    sprites_.erase(key);
+    let_go_.insert(key);
+  }
+#ifdef __GLIBC__
+  // The rasterising threads leave freed pictures in their own heaps; give
+  // the pages back rather than keep them for pictures not coming.
+  malloc_trim(0);
+#endif
   still_.assign(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(n));
   return true;
 }
@@ -483,6 +509,8 @@ std::size_t Painter::still_prefix(const std::vector<pf::DrawCommand>& commands, 
   if (!still_.empty() && still_w_ == w && still_h_ == h && still_.size() <= commands.size() &&
       common_prefix(commands, still_) == still_.size())
     held = still_.size();
+  // What the still layers hold is drawn already.
+  rasterise_new_sprites(commands, held);
   // The still run ends with its last large picture: the small ones after
   // it are dogs and buttons, which may stand still a moment and then move.
   std::size_t same = common_prefix(commands, last_), run = 0;
@@ -502,7 +530,6 @@ std::size_t Painter::still_prefix(const std::vector<pf::DrawCommand>& commands, 
 }
 
 void Painter::paint(const std::vector<pf::DrawCommand>& commands, const AdvertView& advert) {
-  rasterise_new_sprites(commands);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   std::size_t first = still_prefix(commands, w, h);

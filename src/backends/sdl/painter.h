@@ -99,7 +99,7 @@ class Painter {
   SDL_Texture* make_texture(const std::string& key, const std::string& name, SDL_Surface* s);
   // Rasterises, side by side on the machine's cores, every sprite size the
   // commands draw that is not rasterised yet: a new scene's art at once.
-  void rasterise_new_sprites(const std::vector<pf::DrawCommand>& commands);
+  void rasterise_new_sprites(const std::vector<pf::DrawCommand>& commands, std::size_t from);
   Source& source(const std::string& name);
 
   SDL_Renderer* renderer_;
@@ -114,6 +114,10 @@ class Painter {
   int still_w_ = 0, still_h_ = 0;
   std::vector<pf::DrawCommand> still_;
   std::size_t still_used_ = 0;
+  // Screen-sized pictures only the still layers show are let go once drawn
+  // there (they are most of the memory); one that is wanted again after all
+  // is kept from then on.
+  std::set<std::string> let_go_, keep_;
   // The previous frame's list, and how long its first `steady_` commands
   // have stayed the same.
   std::vector<pf::DrawCommand> last_;

@@ -443,6 +443,9 @@ void Painter::draw_advert(const AdvertView& advert) {
 }
 
 void Painter::draw(const pf::DrawCommand& d) {
+  // Blending at no opacity leaves every pixel as it was; a pop-up waiting
+  // to be shown costs a rotated copy otherwise.
+  if (channel(d.color.a) == 0) return;
   switch (d.kind) {
     case pf::DrawCommand::Sprite:
       draw_sprite(d);

@@ -249,6 +249,38 @@ TEST_F(PainterTest, DrawsInOrderWithOpacityAndRotation) {
   EXPECT_TRUE(near(p.at(255, 105), {0, 0, 0}));   // ... and its corners are cut off
 }
 
+// The background and field under the moving dogs are drawn once into a layer
+// of their own and copied: the frames look exactly as if drawn in full, and a
+// change under the dogs is drawn at once.
+TEST_F(PainterTest, StillLayersUnderMovingThingsDrawTheSamePixels) {
+  auto frame = [](int t, pf::Color field) {
+    std::vector<pf::DrawCommand> list{sprite("bg_main", {200, 150}, {400, 300}),
+                                      rect({200, 170}, {360, 220}, field),
+                                      sprite("dog01", {60.0f + 7.5f * t, 150}, {90, 90}),
+                                      rect({300, 40 + 3.0f * t}, {40, 40}, {1, 0, 0, 0.6f}, 5.0f * t)};
+    list[2].rotation = 3.0f * t;
+    return list;
+  };
+  auto drawn_in_full = [&](const std::vector<pf::DrawCommand>& list) {
+    sdl::Painter fresh(renderer_, *fonts_, sdl::asset_dir() + "/sprites", [](const std::string&) {});
+    fresh.paint(list, {});
+    return Picture(fresh.read_pixels());
+  };
+  const pf::Color green{0.2f, 0.7f, 0.3f, 0.8f}, brown{0.5f, 0.3f, 0.1f, 0.8f};
+  struct Case {
+    int t;
+    pf::Color field;
+    std::size_t still;  // commands copied from the layer
+  } cases[] = {{0, green, 0}, {1, green, 0}, {2, green, 0}, {3, green, 0}, {4, green, 2}, {5, green, 2},
+               {6, brown, 0}, {7, brown, 0}, {8, brown, 0}, {9, brown, 0}, {10, brown, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("frame " + std::to_string(c.t));
+    Picture p = paint(frame(c.t, c.field));
+    EXPECT_EQ(painter_->still_commands(), c.still);
+    EXPECT_TRUE(p.px == drawn_in_full(frame(c.t, c.field)).px);
+  }
+}
+
 TEST_F(PainterTest, SpritesComeFromTheArtAndAMissingOneIsMagentaAndReportedOnce) {
   std::vector<pf::DrawCommand> list{sprite("dog01", {100, 150}, {180, 180}),
                                     sprite("no_such_art", {300, 150}, {80, 80})};

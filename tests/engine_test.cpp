@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/headless/headless_system.h"
+#include "headless_app.h"
 #include "main_screen/game.h"
 #include "platform/app.h"
 #include "platform/audio.h"
@@ -26,23 +27,7 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// An application with the headless services, as the runner builds it.
-struct TestApp {
-  HeadlessSystem system;
-  pf::MemoryPrefStore prefs;
-  pf::SimulatedAds ads;
-  pf::RecordingAudio audio;
-  pf::FixedTextMeasure measure;
-  pf::App app{pf::Services{&prefs, &system, &ads, &audio, &measure}, 1};
-
-  void start(std::function<void(pf::Scene&)> build) {
-    app.register_scene(1, std::move(build));
-    app.start(1);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) app.frame(kDt);
-  }
-  pf::Scene& scene() { return app.scene(); }
+struct TestApp : HeadlessApp {
   uint64_t frame() const { return app.frame_count(); }
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backends/headless/headless_system.h"
+#include "headless_app.h"
 #include "platform/animator.h"
 #include "platform/app.h"
 #include "platform/audio.h"
@@ -25,22 +26,8 @@ constexpr float kDt = 1.0f / 60.0f;
 
 // An application with the headless services on a 1080 x 1920 screen, where
 // one canvas unit is one screen pixel and the canvas centre is (540, 960).
-struct TestApp {
-  HeadlessSystem system;
-  pf::MemoryPrefStore prefs;
-  pf::SimulatedAds ads;
-  pf::RecordingAudio audio;
-  pf::FixedTextMeasure measure;
-  pf::App app{pf::Services{&prefs, &system, &ads, &audio, &measure}, 1};
-
-  explicit TestApp(std::function<void(pf::Scene&)> build) {
-    app.register_scene(1, std::move(build));
-    app.start(1);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) app.frame(kDt);
-  }
-  pf::Scene& scene() { return app.scene(); }
+struct TestApp : HeadlessApp {
+  explicit TestApp(std::function<void(pf::Scene&)> build) { start(std::move(build)); }
   pf::Object& find(const char* name) { return *app.scene().find(name); }
 };
 

@@ -155,10 +155,10 @@ struct MainWindow {
       return;
     }
     IMG_Init(IMG_INIT_PNG);
-    screen = sdl::Screen::open(width, height, sdl::asset_dir(), error);
+    screen = sdl::Screen::open(width, height, asset_dir(), error);
     if (!screen) return;
     system = std::make_unique<sdl::SdlSystem>("English");
-    audio = std::make_unique<sdl::MixerAudio>(sdl::asset_dir() + "/sounds", [](const std::string&) {});
+    audio = std::make_unique<sdl::MixerAudio>(asset_dir() + "/sounds", [](const std::string&) {});
     reset_class_wide_state();
     Runner::scene_installer() = install_game_scenes;
     RunnerOptions opt;

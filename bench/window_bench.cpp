@@ -33,9 +33,9 @@ struct DemoWindow {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || TTF_Init() != 0) return;
     std::string err;
-    screen = sdl::Screen::open(540, 960, sdl::asset_dir(), err);
+    screen = sdl::Screen::open(540, 960, asset_dir(), err);
     if (!screen) return;
-    audio = std::make_unique<sdl::MixerAudio>(sdl::asset_dir() + "/sounds", [](const std::string&) {});
+    audio = std::make_unique<sdl::MixerAudio>(asset_dir() + "/sounds", [](const std::string&) {});
     Runner::scene_installer() = [](pf::App& app) { app.register_scene(kDemoScene, build_demo_scene); };
     RunnerOptions opt;
     opt.scene = kDemoScene;

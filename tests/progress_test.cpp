@@ -496,8 +496,8 @@ TEST_F(ProgressScreen, TheMenusFitPhonesAndTablets) {
 }
 
 TEST_F(ProgressScreen, EveryTextFitsItsBoxInTheGamesFont) {
-  sdl::TtfFonts fonts(sdl::find_font(sdl::asset_dir(), "Manrope-Bold.ttf"),
-                      sdl::find_font(sdl::asset_dir(), "Manrope-Regular.ttf"));
+  sdl::TtfFonts fonts(sdl::find_font(asset_dir(), "Manrope-Bold.ttf"),
+                      sdl::find_font(asset_dir(), "Manrope-Regular.ttf"));
   if (!fonts.ok()) GTEST_SKIP() << "no font with Latin and Cyrillic here";
   boot_empty(11);
   // Measured in canvas units, as on a 1080 x 1920 phone at scale 1 (a 0.8 menu keeps the proportions).

@@ -118,7 +118,7 @@ std::string describe(const pf::Object& o) {
 }
 
 bool sprite_file_exists(const std::string& name) {
-  const std::string dir = sdl::asset_dir() + "/sprites/";
+  const std::string dir = asset_dir() + "/sprites/";
   return fs::exists(dir + name + ".svg") || fs::exists(dir + name + ".png");
 }
 
@@ -265,7 +265,7 @@ class RenderTest : public ::testing::Test {
     auto& s = screens_[shape.name];
     if (!s) {
       std::string err;
-      s = sdl::Screen::open(shape.w, shape.h, sdl::asset_dir(), err);
+      s = sdl::Screen::open(shape.w, shape.h, asset_dir(), err);
       if (!s) ADD_FAILURE() << err;
       int w = 0, h = 0;
       s->pixel_size(w, h);
@@ -334,7 +334,7 @@ class RenderTest : public ::testing::Test {
     f.check_log(said["log"].get<std::vector<std::string>>());
     // Every sound the game started on the way here has its file.
     for (const std::string& clip : said["sounds"].get<std::vector<std::string>>())
-      if (!fs::exists(fs::path(sdl::asset_dir()) / "sounds" / (clip + ".ogg")))
+      if (!fs::exists(fs::path(asset_dir()) / "sounds" / (clip + ".ogg")))
         f.problems.push_back("the game played " + clip + ", which has no sound file");
     f.check_pixels(file);
     keep_screenshot(name + "-" + shape_.name, file);
@@ -550,7 +550,7 @@ TEST(RenderSounds, EverySoundLoadsIsSmallAndTwoTogetherStayBelowFullScale) {
   ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
   Mix_Init(MIX_INIT_OGG);
   ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
-  const fs::path dir = fs::path(sdl::asset_dir()) / "sounds";
+  const fs::path dir = fs::path(asset_dir()) / "sounds";
 
   std::uintmax_t bytes = 0;
   for (const auto& e : fs::directory_iterator(dir)) bytes += e.file_size();

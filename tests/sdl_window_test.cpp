@@ -191,7 +191,7 @@ class PainterTest : public SdlTest {
     target_ = SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer_ = SDL_CreateSoftwareRenderer(target_);
     ASSERT_NE(renderer_, nullptr) << SDL_GetError();
-    std::string assets = sdl::asset_dir();
+    std::string assets = asset_dir();
     fonts_ = std::make_unique<sdl::TtfFonts>(sdl::find_font(assets, "Manrope-Bold.ttf"),
                                              sdl::find_font(assets, "Manrope-Regular.ttf"));
     ASSERT_TRUE(fonts_->ok());
@@ -262,7 +262,7 @@ TEST_F(PainterTest, StillLayersUnderMovingThingsDrawTheSamePixels) {
     return list;
   };
   auto drawn_in_full = [&](const std::vector<pf::DrawCommand>& list) {
-    sdl::Painter fresh(renderer_, *fonts_, sdl::asset_dir() + "/sprites", [](const std::string&) {});
+    sdl::Painter fresh(renderer_, *fonts_, asset_dir() + "/sprites", [](const std::string&) {});
     fresh.paint(list, {});
     return Picture(fresh.read_pixels());
   };
@@ -372,7 +372,7 @@ class WindowTest : public SdlTest {
   void SetUp() override {
     SdlTest::SetUp();
     std::string err;
-    screen_ = sdl::Screen::open(540, 960, sdl::asset_dir(), err);
+    screen_ = sdl::Screen::open(540, 960, asset_dir(), err);
     ASSERT_TRUE(screen_) << err;
     screen_->sync_sizes(system_, router_);
     dir_ = fresh_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -389,7 +389,7 @@ class WindowTest : public SdlTest {
     Runner::scene_installer() = std::move(installer);
     RunnerOptions opt;
     opt.scene = scene;
-    audio_ = std::make_unique<sdl::MixerAudio>(sdl::asset_dir() + "/sounds", [](const std::string&) {});
+    audio_ = std::make_unique<sdl::MixerAudio>(asset_dir() + "/sounds", [](const std::string&) {});
     session_ = std::make_unique<sdl::Session>(opt, (dir_ / "prefs.json").string(), system_, *audio_,
                                               screen_->fonts());
     session_->start();
@@ -602,7 +602,7 @@ TEST_F(WindowTest, ResizingTheWindowResizesTheGameScreen) {
 TEST_F(SdlTest, EachSourcePlaysOnItsOwnChannelAndAMissingDeviceIsSilent) {
   {
     std::vector<std::string> log;
-    sdl::MixerAudio audio(sdl::asset_dir() + "/sounds", [&](const std::string& l) { log.push_back(l); });
+    sdl::MixerAudio audio(asset_dir() + "/sounds", [&](const std::string& l) { log.push_back(l); });
     ASSERT_TRUE(audio.open());
     audio.play(1, "gameplay_music", 0.5f, true);
     audio.play(2, "coin", 1, false);
@@ -624,7 +624,7 @@ TEST_F(SdlTest, EachSourcePlaysOnItsOwnChannelAndAMissingDeviceIsSilent) {
   }
   setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
   std::vector<std::string> log;
-  sdl::MixerAudio silent(sdl::asset_dir() + "/sounds", [&](const std::string& l) { log.push_back(l); });
+  sdl::MixerAudio silent(asset_dir() + "/sounds", [&](const std::string& l) { log.push_back(l); });
   EXPECT_FALSE(silent.open());
   silent.play(1, "coin", 1, false);
   silent.set_volume(1, 0.5f);

@@ -5,6 +5,7 @@
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/ui.h"
+#include "state/asset_dir.h"
 #include "state/language.h"
 
 namespace {
@@ -81,6 +82,6 @@ void Game::button_menu_configuratin_sound_off() {
 
 void Game::button_menu_configuratin_privacy_policy() {
   // Handed to the system's browser as an address; nothing is run through a shell.
-  app().system().open_url(privacy_page_url(app().settings().privacy_url, privacy_asset_dir()));
+  app().system().open_url(privacy_page_url(app().settings().privacy_url, asset_dir()));
   play_clip(click);
 }

@@ -1,16 +1,6 @@
 #include "main_screen/privacy_page.h"
 
 #include <cstdio>
-#include <cstdlib>
-
-std::string privacy_asset_dir() {
-  if (const char* env = std::getenv("PAWFUSE_ASSETS"); env && *env) return env;
-#ifdef PAWFUSE_ASSET_DIR
-  return PAWFUSE_ASSET_DIR;
-#else
-  return "assets";
-#endif
-}
 
 std::string path_to_url(const std::string& path) {
   std::string out = !path.empty() && path[0] == '/' ? "file://" : "";

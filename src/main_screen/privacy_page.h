@@ -5,10 +5,6 @@
 
 #include <string>
 
-// The folder the game's assets live in: PAWFUSE_ASSETS from the environment,
-// else the one the build put in.
-std::string privacy_asset_dir();
-
 // A path as a web address: an absolute path becomes a file:// address, a
 // relative one stays relative (a browser page reads it next to itself).
 // Bytes outside the unreserved set are percent-encoded.

@@ -10,15 +10,6 @@
 
 namespace sdl {
 
-std::string asset_dir() {
-  if (const char* env = std::getenv("PAWFUSE_ASSETS"); env && *env) return env;
-#ifdef PAWFUSE_ASSET_DIR
-  return PAWFUSE_ASSET_DIR;
-#else
-  return "assets";
-#endif
-}
-
 std::string default_prefs_file() {
   char* dir = SDL_GetPrefPath("pawfuse", "pawfuse");
   if (!dir) return "pawfuse-prefs.json";

@@ -16,15 +16,13 @@
 #include "platform/ads.h"
 #include "platform/app.h"
 #include "platform/prefs.h"
+#include "state/asset_dir.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 
 namespace sdl {
 
-// The asset folder: PAWFUSE_ASSETS from the environment, else the one the
-// build was made from.
-std::string asset_dir();
 // The player's store file under SDL's per-user folder for the game.
 std::string default_prefs_file();
 

@@ -84,7 +84,7 @@ int run_window(const RunnerOptions& options, const std::string& script) {
               << "\n(no display? use --headless, xvfb-run, or SDL_VIDEODRIVER=offscreen)\n";
     return 1;
   }
-  const std::string assets = sdl::asset_dir();
+  const std::string assets = asset_dir();
   std::string error;
   std::unique_ptr<sdl::Screen> screen = sdl::Screen::open(opt.width, opt.height, assets, error);
   if (!screen) {

@@ -596,6 +596,124 @@ TEST_F(WindowTest, ResizingTheWindowResizesTheGameScreen) {
   EXPECT_TRUE(near(p.at(590, 790), kLawn)) << "the lawn fills the new size";
 }
 
+// The main screen in a window of one size, resized to another (or not), with
+// the third era's view chosen: what the player sees, and where the era
+// highlight and the dogs are.
+struct MainScreenLook {
+  Picture picture{nullptr};
+  pf::Vec2 glow, era_button;               // screen pixels
+  std::vector<pf::Vec2> dogs, dogs_world;  // screen pixels, world units
+  std::vector<pf::Vec2> dogs_world_before_resize;
+};
+
+class ResizeTest : public WindowTest {
+ protected:
+  MainScreenLook play_main_screen(int w, int h, std::optional<std::pair<int, int>> resize_to) {
+    loop_.reset();
+    session_.reset();
+    screen_.reset();
+    std::string err;
+    screen_ = sdl::Screen::open(w, h, asset_dir(), err);
+    EXPECT_TRUE(screen_) << err;
+    screen_->sync_sizes(system_, router_);
+    // Six dogs on the three layers of a player who reached the third era,
+    // restored where the store's draw puts them, some beyond the narrow
+    // windows' fields.
+    fs::remove(dir_ / "prefs.json");
+    {
+      pf::FilePrefStore store((dir_ / "prefs.json").string(), [](const std::string&) {});
+      store.set_int("first_start", 1);
+      store.set_int("Era", 3);
+      store.set_int("opened_cats", 11);
+      for (const char* key : {"save_count_cats02", "save_count_cats07", "save_count_cats11"})
+        store.set_int(key, 2);
+      store.flush();
+    }
+    start(3, install_game_scenes);
+    steps(2);
+    click(screen_centre(app(), "Button_era_3"));
+    steps(2);
+    MainScreenLook look;
+    look.dogs_world_before_resize = dogs_world();
+    if (resize_to) SDL_SetWindowSize(screen_->window(), resize_to->first, resize_to->second);
+    // Dogs wait a second or more before they first walk: these frames show
+    // the restored places, the same in every run.
+    steps(20);
+    look.glow = screen_centre(app(), "Glow_effect");
+    look.era_button = screen_centre(app(), "Button_era_3");
+    look.dogs_world = dogs_world();
+    for (pf::Vec2 d : look.dogs_world) look.dogs.push_back(app().camera().world_to_screen(d));
+    look.picture = shot();
+    return look;
+  }
+  std::vector<pf::Vec2> dogs_world() {
+    std::vector<pf::Vec2> at;
+    for (const char* tag : {"cat02", "cat07", "cat11"})
+      for (pf::Object* d : app().scene().find_with_tag(tag))
+        at.push_back({d->world_position().x, d->world_position().y});
+    return at;
+  }
+  void click(pf::Vec2 at) {
+    push_mouse(SDL_MOUSEBUTTONDOWN, at);
+    push_mouse(SDL_MOUSEBUTTONUP, at);
+  }
+};
+
+// Pixels of rows [y0, y1) that differ between two pictures of one size.
+int differing_pixels(const Picture& a, const Picture& b, int y0, int y1) {
+  int off = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < a.w; ++x) off += near(a.at(x, y), b.at(x, y), 2) ? 0 : 1;
+  return off;
+}
+
+TEST_F(ResizeTest, AResizedMainScreenLooksLikeAFreshStartAtTheNewSize) {
+  struct Case {
+    const char* what;
+    int w, h, to_w, to_h;
+    bool wider;  // the new field is wider: the dogs stay where they were
+  };
+  for (Case c :
+       {Case{"narrower", 600, 900, 450, 960, false},
+        Case{"the same shape, larger", 450, 800, 540, 960, false}, Case{"wider", 450, 960, 600, 900, true}}) {
+    SCOPED_TRACE(c.what);
+    MainScreenLook resized = play_main_screen(c.w, c.h, std::pair{c.to_w, c.to_h});
+    MainScreenLook fresh = play_main_screen(c.to_w, c.to_h, std::nullopt);
+    ASSERT_EQ(resized.picture.w, c.to_w);
+    ASSERT_EQ(resized.picture.h, c.to_h);
+
+    EXPECT_NEAR(resized.glow.x, resized.era_button.x, 0.5f) << "the highlight stays on its button";
+    EXPECT_NEAR(resized.glow.y, resized.era_button.y, 0.5f);
+    EXPECT_NEAR(resized.glow.x, fresh.glow.x, 0.5f);
+    EXPECT_NEAR(resized.glow.y, fresh.glow.y, 0.5f);
+    // The bar with the era buttons and the highlight, to below the highlight.
+    EXPECT_EQ(differing_pixels(resized.picture, fresh.picture, 0, c.to_h * 15 / 100), 0);
+
+    ASSERT_EQ(resized.dogs.size(), 6u);
+    ASSERT_EQ(resized.dogs.size(), fresh.dogs.size());
+    for (size_t i = 0; i < resized.dogs.size(); ++i) {
+      SCOPED_TRACE("dog " + std::to_string(i));
+      // The field's borders: a tenth of the width from each side, a tenth of
+      // the height from the top, a fifth from the bottom.
+      EXPECT_GE(resized.dogs[i].x, 0.1f * c.to_w - 0.5f);
+      EXPECT_LE(resized.dogs[i].x, 0.9f * c.to_w + 0.5f);
+      EXPECT_GE(resized.dogs[i].y, 0.1f * c.to_h - 0.5f);
+      EXPECT_LE(resized.dogs[i].y, 0.8f * c.to_h + 0.5f);
+      if (c.wider) {
+        EXPECT_NEAR(resized.dogs_world[i].x, resized.dogs_world_before_resize[i].x, 1e-4f) << "no dog jumps";
+        EXPECT_NEAR(resized.dogs_world[i].y, resized.dogs_world_before_resize[i].y, 1e-4f);
+      } else {
+        EXPECT_NEAR(resized.dogs[i].x, fresh.dogs[i].x, 0.5f);
+        EXPECT_NEAR(resized.dogs[i].y, fresh.dogs[i].y, 0.5f);
+      }
+    }
+    if (!c.wider) {
+      EXPECT_EQ(differing_pixels(resized.picture, fresh.picture, 0, c.to_h), 0)
+          << "pixels that differ from a fresh start at " << c.to_w << " x " << c.to_h;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Sound.
 

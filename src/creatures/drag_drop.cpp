@@ -83,6 +83,10 @@ void DragDrop::start() {
   time_to_money_set = 3;
   time_to_money = 3 + static_cast<float>(app().random().range_int(0, 2));
 
+  find_borders();
+}
+
+void DragDrop::find_borders() {
   leftBorder = _camera->viewport_to_world({0.1f, 0}).x;
   rightBorder = _camera->viewport_to_world({0.9f, 0}).x;
   topBorder = _camera->viewport_to_world({0, 0.9f}).y;
@@ -102,6 +106,7 @@ void DragDrop::update(float dt) {
   }
 
   if (object().tag != my_tag) object().tag = my_tag;
+  find_borders();  // a window can change size at any time
   pf::Vec3 p = rectTransform->world_position();
   pf::Vec3 inside{pf::clampf(p.x, leftBorder, rightBorder), pf::clampf(p.y, bottomBorder, topBorder), 0};
   if (!(inside == p)) rectTransform->set_world_position(inside);

@@ -89,6 +89,8 @@ class DragDrop : public pf::Component {
   void show_egg_look();
 
  private:
+  // The field borders on the current screen.
+  void find_borders();
   void merge_into(const pf::Template& result);
   void show_popup(const pf::Template& popup, const std::string& text);
   void set_collider(bool on);

@@ -76,7 +76,8 @@ void Game::start() {
   if (Panel_center_1) Panel_center_1->set_sibling_index(2);
   if (Panel_center_2) Panel_center_2->set_sibling_index(1);
   if (Panel_center_3) Panel_center_3->set_sibling_index(0);
-  if (Glow_effect && Button_era_1) Glow_effect->set_world_position(Button_era_1->world_position());
+  glow_era_ = 1;
+  keep_glow_on_era_button();
 
   if (Menu_new_cat) Menu_new_cat->set_active(false);
   open_new_cat = false;
@@ -123,6 +124,7 @@ void Game::update(float dt) {
 
   run_countdown(dt);
   show_era_buttons();
+  keep_glow_on_era_button();
   if (open_new_cat) New_cat();
 }
 

@@ -166,6 +166,8 @@ class Game : public pf::Component {
   void set_countdown_text(const std::string& text, float font_size);
   // Switches the field in front to an era's layer and marks its button.
   void show_era_view(int era);
+  // The highlight follows its button when the screen changes size.
+  void keep_glow_on_era_button();
   // The collection's and the settings panel's texts, the language buttons
   // and the slots, as Menu_collection fills them, without opening anything.
   void fill_collection();
@@ -177,4 +179,8 @@ class Game : public pf::Component {
   // What the balance texts show now, so they are rebuilt only on a change.
   float shown_money_ = std::numeric_limits<float>::quiet_NaN();
   float shown_diamond_ = std::numeric_limits<float>::quiet_NaN();
+  // The era whose button the highlight marks, and where it was put on it.
+  int glow_era_ = 1;
+  pf::Object* glow_on_ = nullptr;
+  pf::Vec3 glow_at_;
 };

@@ -97,8 +97,21 @@ void Game::show_era_view(int era) {
     if (layers[i]) layers[i]->set_sibling_index(v.layer_order[i]);
   if (!Glow_effect) return;
   Glow_effect->set_sibling_index(v.glow_order);
+  glow_era_ = era;
+  keep_glow_on_era_button();
+}
+
+void Game::keep_glow_on_era_button() {
   pf::Object* buttons[kEras] = {Button_era_1, Button_era_2, Button_era_3};
-  if (pf::Object* b = buttons[era - 1]) Glow_effect->set_world_position(b->world_position());
+  pf::Object* b = glow_era_ >= 1 && glow_era_ <= kEras ? buttons[glow_era_ - 1] : nullptr;
+  if (!Glow_effect || !b) return;
+  // The bar's buttons keep to its right edge and the field to the middle, so
+  // a screen of another width moves one against the other.
+  const pf::Vec3 at = b->world_position();
+  if (b == glow_on_ && at == glow_at_) return;
+  Glow_effect->set_world_position(at);
+  glow_on_ = b;
+  glow_at_ = at;
 }
 
 void Game::button_era_1() {

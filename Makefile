@@ -1,7 +1,9 @@
 # The two commands a new machine needs: `make play` and `make test`.
+# The builds are the presets of CMakePresets.json (dev, release, asan, web);
+# BUILD, CMAKE_FLAGS and the like still move or change them.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CMAKE_FLAGS ?=
 
 .PHONY: deps configure build play test bench format tidy clean
 
@@ -9,7 +11,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --preset dev -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -51,8 +53,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:che
 .PHONY: build-asan test-asan fuzz fuzz-short stress
 
 build-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DPAWFUSE_WERROR=OFF -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" >/dev/null
+	@cmake --preset asan -B $(ASAN_BUILD) -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # Every test but the kills, which are about timing rather than memory.
@@ -79,12 +80,14 @@ test: test-asan fuzz-short test-web
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 WEB_ENV := NODE_PATH=/usr/share/nodejs
+# Warnings stop our own builds of the page.
+WEB_CMAKE_FLAGS ?= -DPAWFUSE_WERROR=ON
 
 .PHONY: web play-web test-web
 
 web:
 	@bash scripts/install-web-deps.sh --build
-	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(WEB_ENV) cmake --preset web -B $(WEB_BUILD) $(WEB_CMAKE_FLAGS) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 play-web: web

@@ -370,14 +370,17 @@ TEST_F(ProgressScreen, ThePrivacyPageOpensInTheBrowser) {
   ASSERT_TRUE(press("button_menu_configuratin_enter"));
   EXPECT_EQ(text("Text_privacy_policy"), "Privacy policy");
 
-  // Without an address from outside: the page that ships with the game.
+  // Without an address from outside: the page that ships with the game, here
+  // the source tree's, which the build folder links as its assets.
   ::unsetenv("PAWFUSE_ASSETS");
   ASSERT_TRUE(press("button_menu_configuratin_privacy_policy"));
   ASSERT_EQ(runner_->system().opened_urls.size(), 1u);
   const std::string shipped = runner_->system().opened_urls.back();
-  EXPECT_EQ(shipped, path_to_url(std::string(PAWFUSE_ASSET_DIR) + "/privacy.html"));
+  const std::string page_file = std::string(PAWFUSE_BUILD_DIR) + "/assets/privacy.html";
+  EXPECT_EQ(shipped, path_to_url(page_file));
   ASSERT_EQ(shipped.rfind("file:///", 0), 0u) << shipped;
-  std::ifstream page(std::string(PAWFUSE_ASSET_DIR) + "/privacy.html");
+  EXPECT_TRUE(std::filesystem::equivalent(page_file, PAWFUSE_SOURCE_DIR "/assets/privacy.html"));
+  std::ifstream page(page_file);
   std::stringstream html;
   html << page.rdbuf();
   EXPECT_NE(html.str().find("collects no personal data"), std::string::npos);

@@ -9,6 +9,9 @@
 #include "backends/headless/runner.h"
 #include "backends/sdl/window.h"
 #include "content/scenes.h"
+#include "state/asset_dir.h"
+
+// PAWFUSE_VERSION, the project's version, comes from the build.
 
 namespace {
 
@@ -16,7 +19,8 @@ void usage() {
   std::cerr << "usage: pawfuse [--headless] [--script FILE|-] [--scene N] [--seed N] [--frame-time S]\n"
                "               [--screen WxH] [--system-language NAME] [--prefs FILE]\n"
                "               [--ads ready|unready|unsupported] [--ad-result finished|skipped|failed]\n"
-               "               [--ads-game-id ID] [--privacy-url URL] [--verbose] [--bot SEED]\n";
+               "               [--ads-game-id ID] [--privacy-url URL] [--verbose] [--bot SEED]\n"
+               "       pawfuse --version\n";
 }
 
 }  // namespace
@@ -45,6 +49,9 @@ int main(int argc, char** argv) {
     } else if (rest[i] == "--help" || rest[i] == "-h") {
       usage();
       return 0;
+    } else if (rest[i] == "--version") {
+      std::cout << "pawfuse " << PAWFUSE_VERSION << '\n';
+      return 0;
     } else {
       std::cerr << "pawfuse: unknown option " << rest[i] << '\n';
       usage();
@@ -52,6 +59,7 @@ int main(int argc, char** argv) {
     }
   }
   Runner::scene_installer() = install_game_scenes;
+  if (opt.echo_log) std::cerr << "pawfuse " << PAWFUSE_VERSION << ", assets in " << asset_dir() << '\n';
   if (!headless && bot) {
     std::cerr << "pawfuse: --bot plays headless only\n";
     return 2;

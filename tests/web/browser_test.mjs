@@ -310,14 +310,18 @@ async function main() {
         viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true, locale,
       });
       const page = await context.newPage();
-      page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+      const said = [];
+      page.on('console', (m) => {
+        said.push(m.text());
+        if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+      });
       page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
       // A reload cuts short the sound downloads still under way; that is no fault.
       page.on('requestfailed', (r) => {
         if (r.failure()?.errorText !== 'net::ERR_ABORTED') problems.push(`request failed: ${r.url()}`);
       });
       page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
-      return { page, cdp: await context.newCDPSession(page) };
+      return { page, said, cdp: await context.newCDPSession(page) };
     };
     const firstFrame = async (page, url) => {
       await page.goto(url);
@@ -327,6 +331,11 @@ async function main() {
 
     const demo = await newPlayer();
     await firstFrame(demo.page, `${base}/?scene=100`);
+    // The console names the version the build was made as.
+    const version = (await readFile(path.join(root, 'CMakeCache.txt'), 'utf8').catch(() => ''))
+      .match(/^CMAKE_PROJECT_VERSION:STATIC=(.+)$/m)?.[1];
+    check(version && demo.said.includes(`Pawfuse ${version}`),
+      `the console should name version ${version}; it said ${JSON.stringify(demo.said)}`);
     await demoStory(demo.page, demo.cdp, base);
     await demo.page.context().close();
 

@@ -1,6 +1,7 @@
 // pawfuse in a browser: the page's main loop. Each animation frame runs one
 // game frame with the time since the last one, then paints the draw list.
 #include <emscripten.h>
+#include <emscripten/console.h>
 #include <emscripten/html5.h>
 
 #include <cstdint>
@@ -360,6 +361,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_locate(const char* selector)
 }
 
 int main() {
+  // The console names the version, for a player's bug report.
+  emscripten_console_log("Pawfuse " PAWFUSE_VERSION);
   web = new Web();  // lives as long as the page
   int seed = pfw_query_int("seed", -1);
   web->seed = seed >= 0 ? static_cast<uint64_t>(seed) : static_cast<uint64_t>(pfw_random_seed());

@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build play test bench format tidy clean
+.PHONY: deps configure build play test bench format tidy clean package
 
 deps:
 	@bash scripts/install-deps.sh
@@ -34,6 +34,14 @@ tidy: configure
 
 clean:
 	rm -rf $(BUILD)
+
+# A player's build (no test libraries) packed as a .deb for Debian:
+# $(RELEASE_BUILD)/pawfuse_<version>_<arch>.deb.
+RELEASE_BUILD ?= build-release
+
+package: deps
+	@cmake --preset release -B $(RELEASE_BUILD) >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS) --target package
 
 # --- Under stress: sanitizers, fuzzing, kills and long play ----------------
 # `make test` runs all of it in short form; `make fuzz` and `make stress` run

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth
   clang-format clang-tidy
   clang-14 libclang-rt-14-dev
+  librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
 if [[ "${1:-}" == "--print" ]]; then
   echo "${packages[@]}"

@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""The .deb as a player gets it: built by CPack from this build folder,
+unpacked with dpkg-deb -x into a scratch folder, and played from there.
+
+The unpacked game must run headless and in a window with the unpacked assets
+(and no other), say its version, depend on Debian's runtime libraries, carry
+no folder of the build machine, and put its menu entry, metadata and icons
+where desktops look for them."""
+import argparse
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ICON_SIZES = [48, 64, 128, 256, 512]
+RUNTIME_PACKAGES = ["libc6", "libstdc++6", "libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-ttf-2.0-0",
+                    "libsdl2-mixer-2.0-0"]
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what, file=sys.stderr)
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, capture_output=True, text=True, **kw)
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def desktop_keys(path):
+    keys = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if "=" in line and not line.startswith("#"):
+                k, v = line.rstrip("\n").split("=", 1)
+                keys[k] = v
+    return keys
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    for opt in ["cpack", "build", "source", "version", "app-id", "scratch", "desktop-file-validate"]:
+        ap.add_argument("--" + opt, required=True)
+    # The sanitizers keep source paths for their reports.
+    ap.add_argument("--sanitized", action="store_true")
+    a = ap.parse_args()
+
+    shutil.rmtree(a.scratch, ignore_errors=True)
+    os.makedirs(a.scratch)
+    made = run([a.cpack, "-G", "DEB", "--config", os.path.join(a.build, "CPackConfig.cmake"),
+                "-B", os.path.join(a.scratch, "cpack")])
+    if made.returncode != 0:
+        print(made.stdout, made.stderr, file=sys.stderr)
+        return 1
+    arch = run(["dpkg", "--print-architecture"]).stdout.strip()
+    deb = os.path.join(a.scratch, "cpack", f"pawfuse_{a.version}_{arch}.deb")
+    if not os.path.exists(deb):
+        print(f"no {deb}; cpack made: {os.listdir(os.path.join(a.scratch, 'cpack'))}", file=sys.stderr)
+        return 1
+
+    # What apt reads: the name, the version and the libraries it needs.
+    fields = run(["dpkg-deb", "-f", deb, "Package", "Version", "Architecture", "Section", "Depends"]).stdout
+    info = dict(line.split(": ", 1) for line in fields.strip().splitlines())
+    check(info.get("Package") == "pawfuse", f"package name: {info}")
+    check(info.get("Version") == a.version, f"package version {info.get('Version')}, project {a.version}")
+    check(info.get("Architecture") == arch, f"architecture: {info}")
+    check(info.get("Section") == "games", f"section: {info}")
+    depends = [d.strip().split(" ")[0] for d in info.get("Depends", "").split(",")]
+    for p in RUNTIME_PACKAGES:
+        check(p in depends, f"{p} is not among the dependencies {depends}")
+
+    root = os.path.join(a.scratch, "root")
+    unpacked = run(["dpkg-deb", "-x", deb, root])
+    check(unpacked.returncode == 0, f"dpkg-deb -x: {unpacked.stderr}")
+    usr = os.path.join(root, "usr")
+    binary = os.path.join(usr, "bin", "pawfuse")
+    share = os.path.join(usr, "share")
+    assets = os.path.join(share, "pawfuse")
+
+    # Everything lands under the folders a game may use.
+    allowed = ("usr/bin/pawfuse", "usr/share/pawfuse/", "usr/share/applications/", "usr/share/metainfo/",
+               "usr/share/icons/hicolor/", "usr/share/doc/pawfuse/")
+    for dirpath, _, files in os.walk(root):
+        for f in files:
+            rel = os.path.relpath(os.path.join(dirpath, f), root)
+            check(rel.startswith(allowed), f"{rel} is installed outside the game's folders")
+    for rel in ["sprites/dog01.svg", "fonts/Manrope-Bold.ttf", "fonts/Manrope-Regular.ttf", "privacy.html"]:
+        check(os.path.isfile(os.path.join(assets, rel)), f"usr/share/pawfuse/{rel} is missing")
+    check(any(f.endswith(".ogg") for f in os.listdir(os.path.join(assets, "sounds"))), "no sounds")
+    for rel in ["LICENSES.md", "OFL.txt"]:
+        check(os.path.isfile(os.path.join(share, "doc", "pawfuse", rel)), f"the licence {rel} is missing")
+
+    # The menu finds the entry, its program and its icon in every size.
+    entry = os.path.join(share, "applications", "pawfuse.desktop")
+    check(os.path.isfile(entry), "usr/share/applications/pawfuse.desktop is missing")
+    if os.path.isfile(entry):
+        check(run([a.desktop_file_validate, entry]).returncode == 0, "the installed entry is not valid")
+        keys = desktop_keys(entry)
+        check(os.access(os.path.join(usr, "bin", keys.get("Exec", "").split(" ")[0]), os.X_OK),
+              f"Exec={keys.get('Exec')} is not an installed program")
+        check(keys.get("Terminal") == "false", "the entry opens a terminal")
+        check("Game" in keys.get("Categories", "").split(";"), "the entry is not in the Game menu")
+        icon = keys.get("Icon", "")
+        hicolor = os.path.join(share, "icons", "hicolor")
+        for n in ICON_SIZES:
+            png = os.path.join(hicolor, f"{n}x{n}", "apps", icon + ".png")
+            check(os.path.isfile(png) and png_size(png) == (n, n), f"no {n} x {n} PNG icon named {icon}")
+        svg = os.path.join(hicolor, "scalable", "apps", icon + ".svg")
+        check(os.path.isfile(svg) and "<svg" in open(svg, encoding="utf-8").read(), f"no scalable icon {icon}")
+    metainfo = os.path.join(share, "metainfo", a.app_id + ".metainfo.xml")
+    check(os.path.isfile(metainfo), f"usr/share/metainfo/{a.app_id}.metainfo.xml is missing")
+    if os.path.isfile(metainfo):
+        text = open(metainfo, encoding="utf-8").read()
+        check(f'<release version="{a.version}"' in text, "the metadata names another release")
+        check("<launchable type=\"desktop-id\">pawfuse.desktop</launchable>" in text,
+              "the metadata does not launch the menu entry")
+
+    if not os.access(binary, os.X_OK):
+        check(False, "usr/bin/pawfuse is missing")
+        return 1
+    with open(binary, "rb") as f:
+        data = f.read()
+    if not a.sanitized:
+        for folder in {os.path.realpath(a.source), os.path.realpath(a.build), a.source, a.build}:
+            check(folder.encode() not in data, f"the packaged binary names the build machine's {folder}")
+
+    # Played from the scratch folder, with no hint where the assets are.
+    env = {k: v for k, v in os.environ.items() if k != "PAWFUSE_ASSETS"}
+    said = run([binary, "--version"], env=env)
+    check(said.stdout == f"pawfuse {a.version}\n", f"--version says {said.stdout!r}")
+    story = run([binary, "--headless", "--verbose", "--scene", "3", "--seed", "9", "--script",
+                 os.path.join(HERE, "first_minutes.pfs")], cwd=a.scratch, env=env)
+    check(story.returncode == 0, f"the headless story failed:\n{story.stdout}{story.stderr}")
+    check(f"assets in {assets}\n" in story.stderr, f"the game did not take the unpacked assets:\n{story.stderr}")
+
+    window_env = dict(env, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    shot = os.path.join(a.scratch, "main.png")
+    window = run([binary, "--verbose", "--scene", "3", "--seed", "7", "--script",
+                  os.path.join(HERE, "window_frame.pfs")], cwd=a.scratch, env=window_env)
+    check(window.returncode == 0, f"the window run failed:\n{window.stdout}{window.stderr}")
+    check(f"assets in {assets}\n" in window.stderr, f"the window did not take the unpacked assets:\n{window.stderr}")
+    check(not re.search(r"missing sprite|cannot open", window.stderr), f"the window missed art:\n{window.stderr}")
+    check(os.path.isfile(shot) and png_size(shot) == (540, 960), "the window drew no 540 x 960 frame")
+
+    if failures:
+        return 1
+    print(f"ok: {os.path.basename(deb)} installs, depends on {', '.join(RUNTIME_PACKAGES)}, runs from its own "
+          "folders and shows up in the menu")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

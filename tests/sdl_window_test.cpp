@@ -143,6 +143,16 @@ TEST(SdlLanguage, PicksTheFirstPreferredLanguageItKnowsElseEnglish) {
   }
 }
 
+// The drag slop's density: a phone's dpi counts (160 dpi is one pixel a dp),
+// a desktop's low dpi or an unknown one falls back to pixels per point.
+TEST(SdlDensity, PixelsPerDpFollowThePhoneDisplayAndNeverFallBelowTheWindowScale) {
+  struct Case {
+    float dpi, scale, expected;
+  } cases[] = {{480, 1, 3}, {420, 1, 2.625f}, {160, 1, 1}, {96, 1, 1}, {0, 1, 1}, {96, 2, 2}, {0, 0, 1}};
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(sdl::pixels_per_dp(c.dpi, c.scale), c.expected) << c.dpi << " dpi, scale " << c.scale;
+}
+
 // Sets locale variables for one test and puts them back afterwards.
 class LocaleEnvironment {
  public:

@@ -129,6 +129,66 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Dog press", "Dog begin", "Dog drag 400,0", "Dog end"}}),
     [](const auto& info) { return info.param.name; });
 
+// The slop is counted in density-independent pixels: on a 3x phone screen a
+// thumb that slides 6 dp (18 pixels) still taps, and 9 dp is a drag.
+TEST(PointerTest, TheDragSlopIsEightDensityIndependentPixelsOfTheScreen) {
+  struct Case {
+    float pixels_per_dp;
+    float move;
+    bool drag;
+  } cases[] = {{3, 18, false}, {3, 24, false}, {3, 27, true}, {1, 7, false}, {1, 9, true}, {2, 15, false},
+               {2, 17, true}};
+  for (const Case& c : cases) {
+    Log log;
+    TestApp t([&](pf::Scene& s) {
+      pf::Object& canvas = make_canvas(s);
+      add_image(s, canvas, "Dog", {0, 0}, {230, 230}).add<Recorder>(&log);
+    });
+    t.system.density = c.pixels_per_dp;
+    const pf::Vec2 press = screen_of({0, 0});
+    t.app.input().push_down(press);
+    t.frames(1);
+    t.app.input().push_move(press + pf::Vec2{c.move, 0});
+    t.frames(1);
+    t.app.input().push_up(press + pf::Vec2{c.move, 0});
+    t.frames(1);
+    EXPECT_EQ(log.back(), c.drag ? "Dog end" : "Dog click")
+        << c.move << " px at " << c.pixels_per_dp << " px/dp";
+  }
+}
+
+// A button answers the lift, as on a phone: a finger that slid past the slop
+// but lifts inside the button presses it; one that slid off, or a slot's
+// finger that scrolled its grid, presses nothing.
+TEST(PointerTest, AButtonFiresWhenTheFingerLiftsInsideItAfterASlide) {
+  struct Case {
+    const char* name;
+    pf::Vec2 lift;  // screen pixels from the press
+    int presses;
+  } cases[] = {{"still", {0, 0}, 1},
+               {"a slide inside", {60, 20}, 1},
+               {"out and back in", {0, 0}, 1},
+               {"slid off", {200, 0}, 0}};
+  for (const Case& c : cases) {
+    int presses = 0;
+    TestApp t([&](pf::Scene& s) {
+      pf::Object& canvas = make_canvas(s);
+      add_image(s, canvas, "button_ok", {0, 0}, {300, 150}).add<pf::Button>("button_ok", [&] { ++presses; });
+    });
+    const pf::Vec2 press = screen_of({0, 0});
+    t.app.input().push_down(press);
+    t.frames(1);
+    if (std::string(c.name) == "out and back in") {
+      t.app.input().push_move(press + pf::Vec2{250, 0});
+      t.frames(1);
+    }
+    t.app.input().push_move(press + c.lift);
+    t.app.input().push_up(press + c.lift);
+    t.frames(1);
+    EXPECT_EQ(presses, c.presses) << c.name;
+  }
+}
+
 TEST(PointerTest, ASecondFingerIsIgnoredUntilTheFirstIsLifted) {
   Log log;
   TestApp t([&](pf::Scene& s) {

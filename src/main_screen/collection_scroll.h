@@ -44,4 +44,6 @@ class ScrollButton : public pf::Button {
  public:
   using pf::Button::Button;
   void on_drag(const pf::PointerEvent& e) override { Collection_scroll::forward_drag(object(), e); }
+  // A finger that scrolled the grid opens no slot where it lifts.
+  void on_end_drag(const pf::PointerEvent&) override {}
 };

@@ -44,6 +44,7 @@ void App::frame(float dt) {
 
   services_.ads->update(dt);
   run_creation_steps();
+  input_.set_pixels_per_dp(services_.system->pixels_per_dp());
   input_.dispatch(*scene_, camera_);
 
   // Components created during this pass wait for the next frame.

@@ -18,6 +18,8 @@ class Scene;
 struct PointerEvent {
   Vec2 position;  // screen pixels, origin top left
   Vec2 delta;     // movement since the previous event of the gesture, pixels, y up
+  // At the end of a drag: the finger lifted over the object it pressed.
+  bool over_pressed = false;
 };
 
 class Component {

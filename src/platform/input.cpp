@@ -98,7 +98,7 @@ void PointerInput::dispatch(Scene& scene, const Camera& camera) {
       case Raw::Move: {
         position_ = e.pos;
         if (!down_) break;
-        if (!dragging_ && (e.pos - press_pos_).length() > drag_threshold) {
+        if (!dragging_ && (e.pos - press_pos_).length() > drag_threshold()) {
           dragging_ = true;
           PointerEvent ev{e.pos, {}};
           send([&](Component& c) { c.on_begin_drag(ev); });
@@ -115,10 +115,13 @@ void PointerInput::dispatch(Scene& scene, const Camera& camera) {
         if (!down_) break;
         position_ = e.pos;
         PointerEvent ev{e.pos, {}};
-        if (dragging_)
+        if (dragging_) {
+          Object* under = receiver_for(raycast(scene, camera, e.pos));
+          ev.over_pressed = under && under->id() == receiver_;
           send([&](Component& c) { c.on_end_drag(ev); });
-        else
+        } else {
           send([&](Component& c) { c.on_click(ev); });
+        }
         down_ = dragging_ = false;
         finger_ = -1;
         receiver_ = 0;

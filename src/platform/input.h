@@ -7,6 +7,7 @@
 
 #include "platform/camera.h"
 #include "platform/component.h"
+#include "platform/services.h"
 
 namespace pf {
 
@@ -27,8 +28,12 @@ class PointerInput {
 
   Vec2 position() const { return position_; }
   bool gesture_active() const { return down_; }
-  // Movement in pixels past which a press becomes a drag.
-  float drag_threshold = 10;
+  // Movement past which a press becomes a drag: about 8 density-independent
+  // pixels, as phones count a tap that slides under the thumb.
+  static constexpr float kDragSlopDp = 8;
+  // Screen pixels per density-independent pixel, from the backend's screen.
+  void set_pixels_per_dp(float ppdp) { pixels_per_dp_ = ppdp > 0 ? ppdp : 1; }
+  float drag_threshold() const { return kDragSlopDp * pixels_per_dp_; }
 
   // The topmost object in drawing order that catches a ray at this point.
   static Object* raycast(const Scene& scene, const Camera& camera, Vec2 screen_px);
@@ -51,6 +56,7 @@ class PointerInput {
   int finger_ = -1;
   Vec2 press_pos_, last_pos_, position_;
   uint32_t receiver_ = 0;
+  float pixels_per_dp_ = SystemServices::kDefaultPixelsPerDp;
 };
 
 }  // namespace pf

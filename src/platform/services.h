@@ -20,6 +20,11 @@ class SystemServices {
   virtual void open_url(const std::string& url) = 0;
   // A developer's diagnostic line; never shown to the player.
   virtual void log(std::string_view line) = 0;
+  // Screen pixels per density-independent pixel (1/160 inch; a CSS pixel on
+  // a phone). A screen that does not know its density (a headless run) keeps
+  // this default, which makes the drag slop the 10 pixels it always was.
+  static constexpr float kDefaultPixelsPerDp = 1.25f;
+  virtual float pixels_per_dp() const { return kDefaultPixelsPerDp; }
 };
 
 class TextMeasure {

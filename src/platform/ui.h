@@ -60,6 +60,11 @@ class Button : public Component {
   void on_click(const PointerEvent&) override {
     if (interactable && action) action();
   }
+  // A finger that slid a little and lifts still inside the button presses
+  // it, as on a phone; one that slid off lets it go.
+  void on_end_drag(const PointerEvent& e) override {
+    if (e.over_pressed) on_click(e);
+  }
 };
 
 // The root of the user interface: 1920 canvas units tall whatever the screen,

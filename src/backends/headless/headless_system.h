@@ -13,6 +13,9 @@ class HeadlessSystem : public pf::SystemServices {
   int width = 1080;
   int height = 1920;
   std::string language = "English";
+  // Screen pixels per density-independent pixel: a fixed default, so that a
+  // run's drags and taps are the same on every machine.
+  float density = kDefaultPixelsPerDp;
   bool echo_log = false;  // also print log lines to stderr
   std::vector<std::string> opened_urls;
 
@@ -20,6 +23,7 @@ class HeadlessSystem : public pf::SystemServices {
   int screen_height() const override { return height; }
   std::string system_language() const override { return language; }
   void open_url(const std::string& url) override { opened_urls.push_back(url); }
+  float pixels_per_dp() const override { return density; }
   void log(std::string_view line) override {
     if (echo_log) std::cerr << "[log] " << line << '\n';
   }

@@ -74,6 +74,11 @@ void Screen::sync_sizes(SdlSystem& system, EventRouter& router) const {
   pixel_size(pw, ph);
   system.set_screen(pw, ph);
   router.set_sizes(ww, wh, pw, ph);
+  // The drag slop follows the display the window is on.
+  float dpi = 0;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0) dpi = 0;
+  system.set_pixels_per_dp(pixels_per_dp(dpi, ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1));
 }
 
 void Screen::paint(pf::App& app, const pf::SimulatedAds* ads, std::vector<pf::DrawCommand> list) {

@@ -4,6 +4,7 @@
 
 #include "platform/language_names.h"
 
+#include <algorithm>
 #include <cctype>
 #include <iostream>
 
@@ -24,6 +25,11 @@ std::vector<std::string> system_locales() {
   for (SDL_Locale* l = locales; l->language; ++l) out.push_back(l->language);
   SDL_free(locales);
   return out;
+}
+
+float pixels_per_dp(float dpi, float pixel_scale) {
+  float scale = pixel_scale > 0 ? pixel_scale : 1;
+  return std::max(scale, dpi > 0 ? dpi / 160 : 0);
 }
 
 SdlSystem::SdlSystem(std::string language) : language_(std::move(language)) {

@@ -90,3 +90,6 @@ foreach(f ${WEB_SPRITES} ${WEB_SOUNDS} ${WEB_FONTS} ${CMAKE_SOURCE_DIR}/assets/p
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${CMAKE_BINARY_DIR}/${rel} VERBATIM)
 endforeach()
 add_custom_target(pawfuse_page ALL DEPENDS ${copied})
+
+# The installable, offline app around the page.
+include(${CMAKE_SOURCE_DIR}/cmake/web_app.cmake)

@@ -136,8 +136,8 @@ TEST(PointerTest, TheDragSlopIsEightDensityIndependentPixelsOfTheScreen) {
     float pixels_per_dp;
     float move;
     bool drag;
-  } cases[] = {{3, 18, false}, {3, 24, false}, {3, 27, true}, {1, 7, false}, {1, 9, true}, {2, 15, false},
-               {2, 17, true}};
+  } cases[] = {{3, 18, false}, {3, 24, false}, {3, 27, true}, {1, 7, false},
+               {1, 9, true},   {2, 15, false}, {2, 17, true}};
   for (const Case& c : cases) {
     Log log;
     TestApp t([&](pf::Scene& s) {

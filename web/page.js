@@ -1,5 +1,7 @@
-// Starts the game on this page: the web font first (text is measured with
-// it), the program in parallel, then the game takes the canvas.
+// Starts the game on this page. The first frame waits only for the program,
+// the loading screen's pictures and the bold font (every text of the game is
+// bold); the sounds and the other scenes' pictures load after it, and the
+// service worker that keeps the page offline is installed last.
 (function () {
   'use strict';
 
@@ -10,28 +12,72 @@
     document.body.classList.remove('running');
   }
 
-  const faces = [
-    new FontFace('Manrope', 'url(assets/fonts/Manrope-Bold.ttf)', { weight: '700' }),
-    new FontFace('Manrope', 'url(assets/fonts/Manrope-Regular.ttf)', { weight: '400' }),
-  ];
-  const fontsLoaded = Promise.all(faces.map((f) => f.load().then((face) => document.fonts.add(face))))
+  const bold = new FontFace('Manrope', 'url(assets/fonts/Manrope-Bold.ttf)', { weight: '700' });
+  const boldLoaded = bold.load().then((face) => document.fonts.add(face))
     .catch((e) => console.warn('[pawfuse] the font could not be loaded; using the system font', e));
+  // Loaded when a text first asks for it.
+  document.fonts.add(new FontFace('Manrope', 'url(assets/fonts/Manrope-Regular.ttf)', { weight: '400' }));
 
   if (typeof createPawfuse !== 'function' || typeof WebAssembly !== 'object') {
     fail('This browser cannot run Pawfuse.');
     return;
   }
 
-  createPawfuse({
-    // main() waits for the font; the program downloads and compiles meanwhile.
-    preRun: [(m) => {
-      m.addRunDependency('font');
-      fontsLoaded.then(() => m.removeRunDependency('font'));
-    }],
-    onAbort: () => fail('Pawfuse stopped. Reload the page to play on.'),
-  }).catch((e) => {
-    console.error('[pawfuse] could not start', e);
-    fail('Pawfuse could not start. Reload the page to try again.');
+  // One set of sounds: Ogg Vorbis where the browser plays it, else AAC.
+  const probe = document.createElement('audio');
+  const soundType = probe.canPlayType && probe.canPlayType('audio/ogg; codecs="vorbis"') ? 'ogg' : 'm4a';
+
+  const worker = 'serviceWorker' in navigator && window.isSecureContext ? navigator.serviceWorker : null;
+
+  // A new version that arrived during the last game takes over now, before
+  // this one starts: the page then opens again as the new version.
+  function takeOverByWaitingVersion() {
+    if (!worker) return Promise.resolve(false);
+    return worker.getRegistration().then((reg) => {
+      if (!reg || !reg.waiting || !reg.active) return false;
+      return new Promise((resolve) => {
+        worker.addEventListener('controllerchange', () => resolve(true), { once: true });
+        reg.waiting.postMessage('take-over');
+        setTimeout(() => resolve(false), 3000);
+      });
+    }).catch(() => false);
+  }
+
+  // Installed once the page's own downloads are done, so that the worker's
+  // copies never compete with them; it then looks for new versions at each
+  // start and whenever the player comes back to the page.
+  function keepOffline(afterLoads) {
+    if (!worker) return;
+    afterLoads.then(() => worker.register(`sw.js?sounds=${soundType}`, { updateViaCache: 'none' }))
+      .then((reg) => {
+        document.addEventListener('visibilitychange', () => {
+          if (!document.hidden) reg.update().catch(() => {});
+        });
+      })
+      .catch((e) => console.warn('[pawfuse] the game cannot be kept for offline play', e));
+  }
+
+  function start() {
+    let afterLoads = null;
+    createPawfuse({
+      pawfuseSoundType: soundType,
+      // main() waits for the font; the program downloads and compiles meanwhile.
+      preRun: [(m) => {
+        m.addRunDependency('font');
+        boldLoaded.then(() => m.removeRunDependency('font'));
+        afterLoads = new Promise((resolve) => { m.pawfuseLoadsDone = resolve; });
+        keepOffline(Promise.race([afterLoads, new Promise((r) => setTimeout(r, 20000))]));
+      }],
+      onAbort: () => fail('Pawfuse stopped. Reload the page to play on.'),
+    }).catch((e) => {
+      console.error('[pawfuse] could not start', e);
+      fail('Pawfuse could not start. Reload the page to try again.');
+    });
+  }
+
+  takeOverByWaitingVersion().then((tookOver) => {
+    if (tookOver) window.location.reload();
+    else start();
   });
 
   // A page brought back from the browser's back-forward cache has already

@@ -5,8 +5,9 @@
 namespace {
 
 // clang-format off
-// Clips are fetched at once (they are small) but decoded only when the audio
-// context exists, which the browser allows from the first touch or click on.
+// Clips are fetched after the first frame, in the one format the page picked
+// (Ogg Vorbis, or AAC where the browser cannot play Ogg), and decoded once the
+// audio context exists, which the browser allows from the first touch on.
 EM_JS(void, pfw_audio_init, (), {
   const A = {
     ctx: null,
@@ -53,6 +54,12 @@ EM_JS(void, pfw_audio_init, (), {
       const Ctx = window.AudioContext || window.webkitAudioContext;
       if (!Ctx) return;
       A.ctx = new Ctx();
+      // Some phones open their sound only for a sound started inside the
+      // touch itself: a moment of silence does it.
+      const silence = A.ctx.createBufferSource();
+      silence.buffer = A.ctx.createBuffer(1, 1, 22050);
+      silence.connect(A.ctx.destination);
+      silence.start();
       A.bytes.forEach((b, name) => A.decode(name));
     }
     if (A.ctx.state == "running") return;
@@ -69,14 +76,18 @@ EM_JS(void, pfw_audio_init, (), {
       if (A.ctx) A.decode(name);
     });
   };
-  A.known.forEach((name) => {
-    fetch("assets/sounds/" + name + ".ogg")
-      .then((r) => fetched(name, r))
-      .catch((e) => console.warn("[pawfuse] sound " + name + " could not be loaded: " + e));
-  });
+  A.type = Module["pawfuseSoundType"] == "m4a" ? "m4a" : "ogg";
+  A.loadAll = () => {
+    A.allSounds = Promise.all([...A.known].map((name) =>
+      fetch("assets/sounds/" + name + "." + A.type)
+        .then((r) => fetched(name, r))
+        .catch((e) => console.warn("[pawfuse] sound " + name + " could not be loaded: " + e))));
+  };
   for (const ev of ["touchend", "pointerup", "mousedown", "keydown"])
     window.addEventListener(ev, A.unlock, {capture: true, passive: true});
 });
+
+EM_JS(void, pfw_audio_load_all, (), { Module.pfwAudio.loadAll(); });
 
 EM_JS(void, pfw_audio_play, (int source, const char* clip, float volume, int loop), {
   const A = Module.pfwAudio;
@@ -122,6 +133,8 @@ EM_JS(void, pfw_audio_pause, (int paused), {
 }  // namespace
 
 WebAudio::WebAudio() { pfw_audio_init(); }
+
+void WebAudio::load_all() { pfw_audio_load_all(); }
 
 void WebAudio::play(uint32_t source, const std::string& clip, float volume, bool loop) {
   pfw_audio_play(static_cast<int>(source), clip.c_str(), volume, loop ? 1 : 0);

@@ -1,6 +1,7 @@
 // Sound in the browser through the Web Audio API. Browsers start audio only
-// after the player touches the page; loops asked for before then (the music)
-// start with that first touch, one-shot sounds from before it are dropped.
+// after the player touches the page (the start card asks for that touch);
+// loops asked for before then start with it, or when their clip arrives,
+// and one-shot sounds from before it are dropped.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 class WebAudio : public pf::AudioOut {
  public:
   WebAudio();
+  // Fetches every clip (after the first frame: the start waits for none).
+  void load_all();
   void play(uint32_t source, const std::string& clip, float volume, bool loop) override;
   void set_volume(uint32_t source, float volume) override;
   void stop(uint32_t source) override;

@@ -7,21 +7,36 @@ namespace {
 // clang-format off
 // The canvas, its context and the sprite cache live on the module object, so
 // nothing of the game is reachable from the page's global scope.
-EM_JS(void, pfw_canvas_init, (), {
+EM_JS(void, pfw_canvas_init, (float max_ratio), {
   const canvas = document.getElementById("canvas");
   const ctx = canvas.getContext("2d", {alpha : false});
   const measure = document.createElement("canvas").getContext("2d");
   const known = new Set(Module["pawfuseAssets"].sprites);
-  Module.pfw = {canvas, ctx, measure, known, sprites: [], font: "", cssW: 0, cssH: 0, dpr: 0, changed: false};
+  Module.pfw = {canvas, ctx, measure, known, sprites: [], byName: new Map(), font: "", cssW: 0, cssH: 0,
+                dpr: 0, left: -1, top: -1, maxRatio: max_ratio, changed: false,
+                safe: document.getElementById("safe")};
+  // A font face that arrives later (one no text needed at the start) repaints.
+  document.fonts.addEventListener("loadingdone", () => { Module.pfw.changed = true; });
 });
 
+// The canvas fills the part of the screen clear of the notch and the home
+// indicator on an upright phone; a wider window (a tablet on its side, a
+// desktop) shows the game at 3:4 between bars. Its backing store follows
+// devicePixelRatio up to the cap.
 EM_JS(int, pfw_canvas_fit, (), {
   const W = Module.pfw;
-  const vw = Math.max(1, window.innerWidth), vh = Math.max(1, window.innerHeight);
-  const dpr = window.devicePixelRatio || 1;
-  // Upright phones are narrower than 3:4 and fill the screen; a wider window
-  // (a tablet on its side, a desktop) shows the game at 3:4 between bars.
-  const cssW = Math.min(vw, Math.round(vh * 0.75)), cssH = vh;
+  const safe = W.safe ? W.safe.getBoundingClientRect() : null;
+  const vw = Math.max(1, safe && safe.width ? safe.width : window.innerWidth);
+  const vh = Math.max(1, safe && safe.height ? safe.height : window.innerHeight);
+  const dpr = Math.min(window.devicePixelRatio || 1, W.maxRatio);
+  const cssW = Math.min(Math.round(vw), Math.round(vh * 0.75)), cssH = Math.round(vh);
+  const left = Math.round((safe ? safe.left : 0) + (vw - cssW) / 2), top = Math.round(safe ? safe.top : 0);
+  if (left != W.left || top != W.top) {
+    W.left = left;
+    W.top = top;
+    W.canvas.style.left = left + "px";
+    W.canvas.style.top = top + "px";
+  }
   if (cssW == W.cssW && cssH == W.cssH && dpr == W.dpr) return 0;
   W.cssW = cssW;
   W.cssH = cssH;
@@ -39,31 +54,58 @@ EM_JS(int, pfw_canvas_width, (), { return Module.pfw.canvas.width; });
 EM_JS(int, pfw_canvas_height, (), { return Module.pfw.canvas.height; });
 EM_JS(float, pfw_canvas_ratio, (), { return Module.pfw.canvas.width / Math.max(1, Module.pfw.cssW); });
 
-// Registers a sprite by name and starts loading its SVG if the page ships it.
-EM_JS(int, pfw_sprite_register, (const char* name), {
+// Sprites register by name (once) and start loading their SVG if the page
+// ships it. A sprite counts as ready once the browser has decoded it, so the
+// frame that first shows it never paints it half there.
+EM_JS(void, pfw_sprites_init, (), {
   const W = Module.pfw;
-  const n = UTF8ToString(name);
-  const s =
-      {name : n, img : null, ready : false, missing : !W.known.has(n), raster : null, tints : new Map()};
-  if (!s.missing) {
-    const img = new Image();
-    img.decoding = "async";
-    img.onload = () => {
-      s.ready = true;
-      W.changed = true;
-    };
-    img.onerror = () => {
-      s.missing = true;
-      W.changed = true;
-      console.warn("[pawfuse] sprite " + n + " could not be loaded");
-    };
-    img.src = "assets/sprites/" + n + ".svg";
-    s.img = img;
-  } else {
-    console.warn("[pawfuse] missing sprite " + n);
-  }
-  W.sprites.push(s);
-  return W.sprites.length - 1;
+  W.register = (n) => {
+    if (W.byName.has(n)) return W.byName.get(n);
+    const s = {name : n, img : null, ready : false, missing : !W.known.has(n), raster : null, tints : new Map()};
+    if (!s.missing) {
+      const img = new Image();
+      s.loaded = new Promise((resolve) => {
+        img.onload = () => {
+          const done = () => {
+            s.ready = true;
+            W.changed = true;
+            resolve();
+          };
+          img.decode().then(done, done);
+        };
+        img.onerror = () => {
+          s.missing = true;
+          W.changed = true;
+          console.warn("[pawfuse] sprite " + n + " could not be loaded");
+          resolve();
+        };
+      });
+      img.src = "assets/sprites/" + n + ".svg";
+      s.img = img;
+    } else {
+      s.loaded = Promise.resolve();
+      console.warn("[pawfuse] missing sprite " + n);
+    }
+    W.sprites.push(s);
+    W.byName.set(n, W.sprites.length - 1);
+    return W.sprites.length - 1;
+  };
+});
+
+EM_JS(int, pfw_sprite_register, (const char* name), { return Module.pfw.register(UTF8ToString(name)); });
+
+// 1 once the sprite can be drawn (or is known to be missing), else 0.
+EM_JS(int, pfw_sprite_settled, (int id), {
+  const s = Module.pfw.sprites[id];
+  return s.ready || s.missing ? 1 : 0;
+});
+
+// Starts loading every sprite the page ships, for the scenes to come; the
+// promise Module.pfw.allSprites settles when all have arrived.
+EM_JS(void, pfw_sprites_prefetch, (), {
+  const W = Module.pfw;
+  for (const n of W.known) W.register(n);
+  W.allSprites = Promise.all(W.sprites.map((s) => s.loaded));
 });
 
 // 1 when something arrived since the last call that the last picture lacks.
@@ -211,9 +253,24 @@ float WebTextMeasure::text_width(std::string_view utf8, float font_px) const {
   return it->second * font_px / kMeasureSize;
 }
 
-WebCanvas::WebCanvas() {
-  pfw_canvas_init();
+WebCanvas::WebCanvas(float max_pixel_ratio) {
+  pfw_canvas_init(max_pixel_ratio);
+  pfw_sprites_init();
   fit();
+}
+
+void WebCanvas::prefetch_sprites() { pfw_sprites_prefetch(); }
+
+int WebCanvas::sprites_loading(const std::vector<pf::DrawCommand>& list) {
+  int loading = 0;
+  for (const pf::DrawCommand& d : list) {
+    if (d.kind != pf::DrawCommand::Sprite) continue;
+    size_t id = static_cast<size_t>(sprite_id(d.sprite));
+    if (id >= settled_.size()) settled_.resize(id + 1, false);
+    if (!settled_[id]) settled_[id] = pfw_sprite_settled(static_cast<int>(id)) != 0;
+    if (!settled_[id]) ++loading;
+  }
+  return loading;
 }
 
 bool WebCanvas::take_changed() { return pfw_canvas_take_changed() != 0; }

@@ -24,11 +24,13 @@ class WebTextMeasure : public pf::TextMeasure {
 
 class WebCanvas {
  public:
-  // Takes the page's <canvas id="canvas">.
-  WebCanvas();
-  // Sizes the canvas to the window: the whole viewport on a phone held
-  // upright, the middle of a wide screen with bars at the sides; its pixels
-  // follow devicePixelRatio. Returns true when the size changed.
+  // Takes the page's <canvas id="canvas">, whose backing store has at most
+  // `max_pixel_ratio` pixels per CSS pixel.
+  explicit WebCanvas(float max_pixel_ratio);
+  // Sizes the canvas to the window: the whole viewport clear of the notch and
+  // the home indicator on a phone held upright, the middle of a wide screen
+  // with bars at the sides; its pixels follow devicePixelRatio up to the cap.
+  // Returns true when the size changed.
   bool fit();
   int width() const { return width_; }
   int height() const { return height_; }
@@ -39,10 +41,16 @@ class WebCanvas {
   // True once after a sprite finished loading (or failed to), since the
   // last picture was drawn without it.
   bool take_changed();
+  // How many sprites of the list are still on their way (neither decoded
+  // nor known to be missing). A picture is painted only when none are.
+  int sprites_loading(const std::vector<pf::DrawCommand>& list);
+  // Starts loading every sprite the page ships (after the first frame).
+  void prefetch_sprites();
 
  private:
   int sprite_id(const std::string& name);
   std::unordered_map<std::string, int> sprite_ids_;
+  std::vector<bool> settled_;  // by sprite id: decoded or missing, for good
   int width_ = 0, height_ = 0;
   float ratio_ = 1;
 };

@@ -4,6 +4,7 @@
 #include <emscripten/console.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -16,9 +17,11 @@
 #include "backends/web/web_prefs.h"
 #include "backends/web/web_system.h"
 #include "content/scenes.h"
+#include "main_screen/game.h"
 #include "platform/app.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "state/language.h"
 
 namespace {
 
@@ -31,6 +34,13 @@ constexpr int kMouseFinger = 1000;
 constexpr float kAdvertSeconds = 5;
 // The dump keeps this many of the latest sounds and log lines.
 constexpr size_t kRecentLimit = 100;
+// A picture waits at most this long for its sprites before it is painted
+// anyway (a sprite held up on a broken network).
+constexpr double kMaxHoldMs = 3000;
+// Canvas pixels per CSS pixel at most: at 3x a software-drawn canvas cannot
+// keep 60 frames a second (docs/web.md has the figures). `?pixels=N` sets
+// another cap, to measure.
+constexpr int kPixelRatioCap = 2;
 
 EM_JS(int, pfw_query_int, (const char* name, int fallback), {
   const v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
@@ -43,6 +53,48 @@ EM_JS(double, pfw_random_seed, (), { return Math.floor(Math.random() * 429496729
 EM_JS(void, pfw_first_frame, (), {
   performance.mark("pawfuse-first-frame");
   document.body.classList.add("running");
+});
+
+// After the first frame: the start card, whose touch opens the sound and
+// starts the game; then everything the first frame did not need. The page
+// hears when all of it is in (and installs the offline copy then).
+EM_JS(void, pfw_after_first_frame, (), {
+  const card = document.getElementById("start");
+  if (card) {
+    card.hidden = false;
+    card.addEventListener("click", () => {
+      card.hidden = true;
+      Module.pfwStarted = true;
+      Module.pfwAudio.unlock();
+    }, {once : true});
+    card.focus({preventScroll : true});
+  } else {
+    Module.pfwStarted = true;
+  }
+  Promise.all([ Module.pfw.allSprites, Module.pfwAudio.allSounds ]).then(() => {
+    if (Module["pawfuseLoadsDone"]) Module["pawfuseLoadsDone"]();
+  });
+});
+
+EM_JS(int, pfw_started, (), { return Module.pfwStarted ? 1 : 0; });
+
+// A phone held sideways shows the card that asks to turn it upright (the
+// page's style decides when), and the game waits under it.
+EM_JS(int, pfw_turned, (), {
+  const turn = Module.pfwTurn || (Module.pfwTurn = document.getElementById("turn"));
+  return turn && getComputedStyle(turn).display != "none" ? 1 : 0;
+});
+
+// The page's own texts (the start and turn cards) follow the game's language.
+EM_JS(void, pfw_page_language, (const char* lang), { document.documentElement.lang = UTF8ToString(lang); });
+
+// Once the player has something to lose, the browser is asked to keep the
+// store rather than clear it with idle sites' data.
+EM_JS(void, pfw_keep_storage, (), {
+  if (!navigator.storage || !navigator.storage.persist) return;
+  navigator.storage.persisted()
+      .then((done) => done || navigator.storage.persist())
+      .then((kept) => console.log("[pawfuse] storage kept: " + kept), () => {});
 });
 
 // All the page's scripts get: read-only pictures of the game. pawfuseDump()
@@ -68,6 +120,8 @@ EM_JS(void, pfw_expose, (), {
   };
   const fixed = (value) => ({value : value, writable : false, configurable : false});
   Object.defineProperty(window, "pawfuseDump", fixed(() => call(_pawfuse_dump, "")));
+  // The last picture painted: its scene and frame, its texts and sprites.
+  Object.defineProperty(window, "pawfusePicture", fixed(() => call(_pawfuse_picture, "")));
   Object.defineProperty(window, "pawfuseLocate", fixed(locate));
 });
 
@@ -118,7 +172,7 @@ EM_JS(float, pfw_client_to_canvas_y, (int y), {
 
 struct Web {
   WebSystem system;
-  WebCanvas canvas;
+  WebCanvas canvas{static_cast<float>(std::clamp(pfw_query_int("pixels", kPixelRatioCap), 1, 4))};
   WebTextMeasure measure;
   WebAudio audio;
   std::unique_ptr<pf::SimulatedAds> ads;
@@ -128,8 +182,18 @@ struct Web {
   double last_ms = -1;
   bool first_frame_done = false;
   bool put_away = false;  // hidden: saved, and waiting to be shown again
+  bool turned = false;    // held sideways: waiting under the turn card
+  bool sound_held = false;
   bool mouse_down = false;
+  bool storage_asked = false;
+  std::string page_language;
   std::vector<pf::DrawCommand> shown;
+  int shown_scene = -1;
+  uint64_t shown_frame = 0;
+  // A picture whose sprites are still on their way: the game waits with it.
+  std::vector<pf::DrawCommand> held;
+  bool holding = false;
+  double held_since = 0;
   std::deque<std::string> sounds, log;
   std::vector<std::string> early_log;  // said before the application existed
 
@@ -155,6 +219,38 @@ struct Web {
     app->start(scene);
     last_ms = -1;
     shown.clear();
+  }
+
+  // The page's texts in the language the game's texts use: the stored code,
+  // or on a first run the one the system language gives.
+  void follow_language() {
+    std::string code = language_code(*app);
+    if (code.empty()) code = default_language_code(system.system_language());
+    std::string lang = code == kRussian ? "ru" : code == kEnglish ? "en" : page_language;
+    if (lang.empty()) lang = "en";
+    if (lang != page_language) pfw_page_language(lang.c_str());
+    page_language = lang;
+  }
+
+  // Sounds wait while the page is hidden or the phone is held sideways.
+  void hold_sound() {
+    bool hold = put_away || turned;
+    if (hold != sound_held) audio.set_paused(hold);
+    sound_held = hold;
+  }
+
+  void paint(std::vector<pf::DrawCommand> list) {
+    canvas.draw(list);
+    shown = std::move(list);
+    shown_scene = app->scene().number();
+    shown_frame = app->frame_count();
+    if (!first_frame_done) {
+      first_frame_done = true;
+      pfw_first_frame();
+      canvas.prefetch_sprites();
+      audio.load_all();
+      pfw_after_first_frame();
+    }
   }
 
   void keep(std::deque<std::string>& into, std::vector<std::string> lines) {
@@ -243,7 +339,7 @@ EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   } else {
     w.last_ms = -1;  // the time away does not count
   }
-  w.audio.set_paused(w.put_away);
+  w.hold_sound();
   return EM_FALSE;
 }
 
@@ -264,6 +360,24 @@ EM_BOOL frame(double now_ms, void*) {
   Web& w = *web;
   pf::App* app = live_app();
   if (!app || w.put_away) return EM_TRUE;  // the game ended, or waits to be shown again
+  bool turned = pfw_turned() != 0;
+  if (turned != w.turned) {
+    w.turned = turned;
+    w.hold_sound();
+  }
+  // Held sideways, before the start card's touch, or while a picture waits
+  // for its sprites, the game waits too, and that time does not count.
+  if (turned || (w.first_frame_done && !pfw_started())) {
+    w.last_ms = -1;
+    return EM_TRUE;
+  }
+  if (w.holding) {
+    if (w.canvas.sprites_loading(w.held) > 0 && now_ms - w.held_since < kMaxHoldMs) return EM_TRUE;
+    w.holding = false;
+    w.paint(std::move(w.held));
+    w.last_ms = -1;
+    return EM_TRUE;
+  }
   double dt = w.last_ms < 0 ? 1.0 / 60 : (now_ms - w.last_ms) / 1000;
   w.last_ms = now_ms;
   if (dt < 0) dt = 0;
@@ -272,13 +386,25 @@ EM_BOOL frame(double now_ms, void*) {
   bool resized = w.canvas.fit();
   w.system.width = w.canvas.width();
   w.system.height = w.canvas.height();
+  w.system.density = w.canvas.pixel_ratio();
 
+  const pf::Scene* scene_before = &app->scene();
+  int number_before = scene_before->number();
   app->frame(static_cast<float>(dt));
   w.keep(w.sounds, app->audio().take_started());
   w.keep(w.log, app->take_log());
+  w.follow_language();
+  if (!w.storage_asked && Game::opened_cats > 0) {
+    w.storage_asked = true;
+    pfw_keep_storage();
+  }
 
   if (pfw_advert(w.ads->showing() ? 1 : 0, static_cast<int>(w.ads->remaining() + 0.999f)))
     w.ads->close_early();
+  // A scene loaded at the end of this frame is still as built (both
+  // languages' texts, balances not yet read): its first picture is the one
+  // after its creation steps, next frame.
+  if (&app->scene() != scene_before || app->scene().number() != number_before) return EM_TRUE;
   // A calm screen is not painted again: an idle game on a phone then costs
   // almost nothing. A sprite that finished loading, or a new canvas size,
   // repaints.
@@ -286,12 +412,15 @@ EM_BOOL frame(double now_ms, void*) {
   std::vector<pf::DrawCommand> list = pf::build_draw_list(app->scene(), app->camera(), w.measure);
   bool covered = w.ads->showing() && !w.shown.empty();
   if (!covered && (resized || w.canvas.take_changed() || !same_picture(list, w.shown))) {
-    w.canvas.draw(list);
-    w.shown = std::move(list);
-  }
-  if (!w.first_frame_done) {
-    w.first_frame_done = true;
-    pfw_first_frame();
+    // A picture is painted whole: while one of its sprites is still being
+    // fetched or decoded, the last picture stays and the game waits.
+    if (w.canvas.sprites_loading(list) > 0) {
+      w.held = std::move(list);
+      w.holding = true;
+      w.held_since = now_ms;
+      return EM_TRUE;
+    }
+    w.paint(std::move(list));
   }
   return EM_TRUE;
 }
@@ -304,6 +433,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_dump(const char*) {
   nlohmann::json j = dump_game(*web->app);
   j["sounds"] = web->sounds;
   j["log"] = web->log;
+  out = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return out.c_str();
+}
+
+// The last picture painted: the scene and frame it shows, its texts and the
+// sprites it drew.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_picture(const char*) {
+  static std::string out;
+  if (!web || !web->app) return "null";
+  nlohmann::json texts = nlohmann::json::array(), sprites = nlohmann::json::array();
+  for (const pf::DrawCommand& d : web->shown) {
+    if (d.kind == pf::DrawCommand::TextRun && d.color.a > 0.01f) texts.push_back(d.text);
+    if (d.kind == pf::DrawCommand::Sprite && d.color.a > 0.01f) sprites.push_back(d.sprite);
+  }
+  nlohmann::json j = {
+      {"scene", web->shown_scene}, {"frame", web->shown_frame}, {"texts", texts}, {"sprites", sprites}};
   out = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return out.c_str();
 }
@@ -369,6 +514,7 @@ int main() {
   // ?scene=N starts elsewhere (a developer's shortcut); the game starts at its
   // loading scene, or at the engine demo while the game has no scenes yet.
   web->boot(pfw_query_int("scene", -1));
+  web->follow_language();
 
   emscripten_set_touchstart_callback("#canvas", nullptr, EM_FALSE, on_touch);
   emscripten_set_touchmove_callback("#canvas", nullptr, EM_FALSE, on_touch);

@@ -1,0 +1,51 @@
+// Writes BUILD_DIR/sw.js from web/sw.js: the list of the page's files and a
+// cache name made from their content, so that any change to any of them is a
+// new version for the phones that installed the game.
+//
+//   node web/make-service-worker.mjs BUILD_DIR
+import { createHash } from 'node:crypto';
+import { readFile, readdir, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+// The page's own files at the top of the build folder; every file under
+// assets/ and icons/ belongs to it too.
+const topFiles = ['index.html', 'page.js', 'page.css', 'pawfuse.js', 'pawfuse.wasm', 'manifest.webmanifest'];
+
+async function walk(root, dir) {
+  const out = [];
+  for (const e of await readdir(path.join(root, dir), { withFileTypes: true })) {
+    const rel = `${dir}/${e.name}`;
+    if (e.isDirectory()) out.push(...(await walk(root, rel)));
+    else out.push(rel);
+  }
+  return out;
+}
+
+export async function pageFiles(root) {
+  const files = [...topFiles];
+  for (const dir of ['assets', 'icons']) files.push(...(await walk(root, dir)));
+  return files.sort();
+}
+
+export async function writeServiceWorker(root) {
+  const files = await pageFiles(root);
+  const hash = createHash('sha256');
+  for (const f of files) {
+    hash.update(f + '\0');
+    hash.update(createHash('sha256').update(await readFile(path.join(root, f))).digest());
+  }
+  const version = hash.digest('hex').slice(0, 16);
+  const template = await readFile(path.join(path.dirname(fileURLToPath(import.meta.url)), 'sw.js'), 'utf8');
+  const body = template.replace('@HASH@', version).replace('@FILES@', JSON.stringify(files, null, 1));
+  await writeFile(path.join(root, 'sw.js'), body);
+  return version;
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const root = path.resolve(process.argv[2] || 'build-web');
+  writeServiceWorker(root).then((v) => console.log(`sw.js: cache pawfuse-${v}`), (e) => {
+    console.error(e);
+    process.exit(1);
+  });
+}

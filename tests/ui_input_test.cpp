@@ -189,6 +189,40 @@ TEST(PointerTest, AButtonFiresWhenTheFingerLiftsInsideItAfterASlide) {
   }
 }
 
+// A small button still takes a thumb: its touch area is 44 dp square, unless
+// the finger is on something else that takes touches, or on a panel over it.
+TEST(PointerTest, ASmallButtonTakesTouchesWithinFortyFourDp) {
+  struct Case {
+    const char* name;
+    pf::Vec2 at;  // screen pixels from the button's centre
+    bool covered;
+    const char* receiver;
+  } cases[] = {{"on it", {0, 0}, false, "button_era"},
+               {"beside it, within the area", {21, 0}, false, "button_era"},
+               {"above it, within the area", {0, -21}, false, "button_era"},
+               {"past the area", {23, 0}, false, ""},
+               {"on the dog below it", {0, 18}, false, "Dog"},
+               {"under a panel", {21, 0}, true, ""}};
+  for (const Case& c : cases) {
+    Log log;
+    TestApp t([&](pf::Scene& s) {
+      pf::Object& canvas = make_canvas(s);
+      add_image(s, canvas, "Dog", {0, -65}, {100, 100}).add<Recorder>(&log);
+      add_image(s, canvas, "button_era", {0, 0}, {30, 30}).add<Recorder>(&log);
+      pf::Object& panel = add_image(s, canvas, "Panel", {0, 0}, {400, 400});
+      panel.set_active(c.covered);
+    });
+    t.find("button_era").add<pf::Button>("button_era", [] {});
+    t.system.density = 1;
+    const pf::Vec2 p = screen_of({0, 0}) + c.at;
+    t.app.input().push_down(p);
+    t.app.input().push_up(p);
+    t.frames(1);
+    std::string got = log.empty() ? "" : log.front().substr(0, log.front().find(' '));
+    EXPECT_EQ(got, c.receiver) << c.name;
+  }
+}
+
 TEST(PointerTest, ASecondFingerIsIgnoredUntilTheFirstIsLifted) {
   Log log;
   TestApp t([&](pf::Scene& s) {

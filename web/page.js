@@ -30,17 +30,34 @@
   const worker = 'serviceWorker' in navigator && window.isSecureContext ? navigator.serviceWorker : null;
 
   // A new version that arrived during the last game takes over now, before
-  // this one starts: the page then opens again as the new version.
-  function takeOverByWaitingVersion() {
-    if (!worker) return Promise.resolve(false);
-    return worker.getRegistration().then((reg) => {
-      if (!reg || !reg.waiting || !reg.active) return false;
-      return new Promise((resolve) => {
+  // this one starts: the page then opens again as the new version. One still
+  // being installed gets a moment to finish.
+  const settled = (w) => new Promise((resolve) => {
+    if (!w || w.state !== 'installing') return resolve();
+    w.addEventListener('statechange', () => { if (w.state !== 'installing') resolve(); });
+    setTimeout(resolve, 3000);
+  });
+  async function takeOverByWaitingVersion() {
+    if (!worker) return false;
+    try {
+      const reg = await worker.getRegistration();
+      if (!reg) return false;
+      await settled(reg.installing);
+      // The new version became the active one just as this page was served
+      // by the old one: open again as the new one.
+      if (worker.controller && reg.active && worker.controller !== reg.active && !reg.waiting) return true;
+      const next = reg.waiting;
+      if (!next || !reg.active) return false;
+      return await new Promise((resolve) => {
         worker.addEventListener('controllerchange', () => resolve(true), { once: true });
-        reg.waiting.postMessage('take-over');
-        setTimeout(() => resolve(false), 3000);
+        next.postMessage('take-over');
+        // Should the page not hear of the change, the new version still
+        // counts once it is the active one.
+        setTimeout(() => resolve(reg.active === next), 5000);
       });
-    }).catch(() => false);
+    } catch (e) {
+      return false;
+    }
   }
 
   // Installed once the page's own downloads are done, so that the worker's
@@ -76,7 +93,10 @@
   }
 
   takeOverByWaitingVersion().then((tookOver) => {
-    if (tookOver) window.location.reload();
+    if (tookOver) {
+      console.log('[pawfuse] a new version of the game takes over');
+      window.location.reload();
+    }
     else start();
   });
 

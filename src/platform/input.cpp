@@ -1,5 +1,8 @@
 #include "platform/input.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -33,12 +36,45 @@ bool contains(const Object& o, Vec2 world) {
   return p.x >= b.x && p.x <= b.x + b.w && p.y >= b.y && p.y <= b.y + b.h;
 }
 
-void raycast_from(const Object& parent, Vec2 world, bool blocking, Object*& hit) {
+bool is_button(const Object& o) {
+  for (auto& c : o.components())
+    if (auto* b = dynamic_cast<const Button*>(c.get()); b && b->enabled) return true;
+  return false;
+}
+
+// Whether the point lies within the object's box grown to at least `min_px`
+// screen pixels each way (`px_per_unit`: screen pixels per world unit).
+bool near_enough(const Object& o, Vec2 world, float min_px, float px_per_unit) {
+  Affine m = o.world_matrix();
+  float sx = std::hypot(m.a, m.b) * px_per_unit, sy = std::hypot(m.c, m.d) * px_per_unit;
+  if (sx <= 0 || sy <= 0) return false;
+  Object::Box b = o.local_box();
+  float grow_x = std::max(0.0f, (min_px / sx - b.w) / 2), grow_y = std::max(0.0f, (min_px / sy - b.h) / 2);
+  if (grow_x == 0 && grow_y == 0) return false;
+  Vec2 p = m.inverse().apply(world);
+  return p.x >= b.x - grow_x && p.x <= b.x + b.w + grow_x && p.y >= b.y - grow_y && p.y <= b.y + b.h + grow_y;
+}
+
+struct Ray {
+  Vec2 world;
+  float min_px, px_per_unit;
+  Object* hit = nullptr;   // the topmost object under the point
+  Object* near = nullptr;  // a button above it whose touch area holds the point
+};
+
+void raycast_from(const Object& parent, bool blocking, Ray& ray) {
   for (Object* c : parent.children()) {
     if (!c->active_self()) continue;
     bool blocks = blocking && group_blocks(*c);
-    if (blocks && catches_ray(*c) && contains(*c, world)) hit = c;
-    raycast_from(*c, world, blocks, hit);
+    if (blocks && catches_ray(*c)) {
+      if (contains(*c, ray.world)) {
+        ray.hit = c;
+        ray.near = nullptr;  // covered by what is drawn over it
+      } else if (ray.min_px > 0 && is_button(*c) && near_enough(*c, ray.world, ray.min_px, ray.px_per_unit)) {
+        ray.near = c;
+      }
+    }
+    raycast_from(*c, blocks, ray);
   }
 }
 
@@ -50,10 +86,11 @@ bool receives(const Object& o) {
 
 }  // namespace
 
-Object* PointerInput::raycast(const Scene& scene, const Camera& camera, Vec2 screen_px) {
-  Object* hit = nullptr;
-  raycast_from(scene.root(), camera.screen_to_world(screen_px), true, hit);
-  return hit;
+Object* PointerInput::raycast(const Scene& scene, const Camera& camera, Vec2 screen_px, float min_target_px) {
+  Ray ray{camera.screen_to_world(screen_px), min_target_px, camera.pixels_per_unit()};
+  raycast_from(scene.root(), true, ray);
+  if (ray.near && !receiver_for(ray.hit)) return ray.near;
+  return ray.hit;
 }
 
 Object* PointerInput::receiver_for(Object* hit) {
@@ -89,7 +126,7 @@ void PointerInput::dispatch(Scene& scene, const Camera& camera) {
         dragging_ = false;
         finger_ = e.finger;
         press_pos_ = last_pos_ = position_ = e.pos;
-        Object* r = receiver_for(raycast(scene, camera, e.pos));
+        Object* r = receiver_for(raycast(scene, camera, e.pos, min_touch_target()));
         receiver_ = r ? r->id() : 0;
         PointerEvent ev{e.pos, {}};
         send([&](Component& c) { c.on_press(ev); });
@@ -116,7 +153,7 @@ void PointerInput::dispatch(Scene& scene, const Camera& camera) {
         position_ = e.pos;
         PointerEvent ev{e.pos, {}};
         if (dragging_) {
-          Object* under = receiver_for(raycast(scene, camera, e.pos));
+          Object* under = receiver_for(raycast(scene, camera, e.pos, min_touch_target()));
           ev.over_pressed = under && under->id() == receiver_;
           send([&](Component& c) { c.on_end_drag(ev); });
         } else {

@@ -35,8 +35,15 @@ class PointerInput {
   void set_pixels_per_dp(float ppdp) { pixels_per_dp_ = ppdp > 0 ? ppdp : 1; }
   float drag_threshold() const { return kDragSlopDp * pixels_per_dp_; }
 
+  // A button's touch area is at least this wide and tall, centred on it, as
+  // phones ask of touch targets; a finger on a visible target still gets that.
+  static constexpr float kMinTouchTargetDp = 44;
+  float min_touch_target() const { return kMinTouchTargetDp * pixels_per_dp_; }
+
   // The topmost object in drawing order that catches a ray at this point.
-  static Object* raycast(const Scene& scene, const Camera& camera, Vec2 screen_px);
+  // With `min_target_px`, a point that lands on nothing that takes touches
+  // but within that square around a button drawn above it reaches the button.
+  static Object* raycast(const Scene& scene, const Camera& camera, Vec2 screen_px, float min_target_px = 0);
   // The object that receives events for a hit: the hit or its nearest
   // ancestor with a pointer-receiving component.
   static Object* receiver_for(Object* hit);

@@ -123,6 +123,11 @@ EM_JS(void, pfw_expose, (), {
   // The last picture painted: its scene and frame, its texts and sprites.
   Object.defineProperty(window, "pawfusePicture", fixed(() => call(_pawfuse_picture, "")));
   Object.defineProperty(window, "pawfuseLocate", fixed(locate));
+  // The name of what a finger at a point of the page (CSS pixels) would reach.
+  Object.defineProperty(window, "pawfuseReach", fixed((x, y) => {
+    const c = Module.pfw.canvas, r = c.getBoundingClientRect(), k = c.width / Math.max(1, r.width);
+    return call(_pawfuse_reach, ((x - r.left) * k) + " " + ((y - r.top) * k));
+  }));
 });
 
 // The simulated advert: a full-page layer over the canvas with a countdown and
@@ -437,6 +442,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_dump(const char*) {
   return out.c_str();
 }
 
+// What a finger at a canvas point ("x y", canvas pixels) would reach: the
+// name of the object that takes the touch, or null.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_reach(const char* point) {
+  static std::string out;
+  out = "null";
+  if (!web || !web->app) return out.c_str();
+  char* rest = nullptr;
+  float x = std::strtof(point, &rest);
+  float y = std::strtof(rest, nullptr);
+  pf::Object* hit = pf::PointerInput::receiver_for(pf::PointerInput::raycast(
+      web->app->scene(), web->app->camera(), {x, y}, web->app->input().min_touch_target()));
+  if (hit) out = nlohmann::json(hit->name()).dump();
+  return out.c_str();
+}
+
 // The last picture painted: the scene and frame it shows, its texts and the
 // sprites it drew.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_picture(const char*) {
@@ -498,7 +518,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_locate(const char* selector)
                       {"active", o->active_in_hierarchy()},
                       {"id", o->id()}};
   // What a finger there would touch: the object itself, or what covers it.
-  pf::Object* hit = pf::PointerInput::receiver_for(pf::PointerInput::raycast(scene, cam, centre));
+  pf::Object* hit = pf::PointerInput::receiver_for(
+      pf::PointerInput::raycast(scene, cam, centre, web->app->input().min_touch_target()));
   j["reaches"] =
       hit ? nlohmann::json(hit == o ? std::string("itself") : hit->name()) : nlohmann::json(nullptr);
   out = j.dump();

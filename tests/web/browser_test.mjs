@@ -645,7 +645,8 @@ async function main() {
   const listen = (page) => {
     page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
     page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-    if (process.env.PF_DEBUG) page.on('console', (m) => console.log('console:', m.text()));
+    // PAWFUSE_TEST_CONSOLE=1 prints what the pages say in their consoles.
+    if (process.env.PAWFUSE_TEST_CONSOLE) page.on('console', (m) => console.log('console:', m.text()));
     // A reload cuts short the sound downloads still under way; that is no fault.
     page.on('requestfailed', (r) => {
       const error = r.failure()?.errorText;

@@ -562,7 +562,13 @@ async function targetsStory(page, cdp, base) {
 
 // A phone turned sideways shows the turn card over a waiting game; upright
 // again, the game goes on.
-async function turnStory(page, text) {
+async function turnStory(page, cdp, text) {
+  // A notch and a home indicator: the canvas keeps clear of both.
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+  await frames(page, 3);
+  const r = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect().toJSON());
+  check(r.top === 47 && r.bottom === 844 - 34, `the canvas should keep clear of the notch and the home indicator: ${JSON.stringify(r)}`);
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
   await page.setViewportSize({ width: 844, height: 390 });
   const turn = page.locator('#turn');
   await turn.waitFor({ state: 'visible', timeout: 3000 });
@@ -710,9 +716,9 @@ async function main() {
       await startGame(ru.page, 'Нажми, чтобы играть');
       const d = await until(ru.page, 'the intro in Russian', (d) => d && d.prefs.Language === 'RUSSIAN', 15000);
       check(d.texts.Text_button_start === 'Начать', `the intro should say "Начать", it says "${d.texts.Text_button_start}"`);
-      await turnStory(ru.page, 'Поверни телефон вертикально');
+      await turnStory(ru.page, ru.cdp, 'Поверни телефон вертикально');
       await ru.page.context().close();
-      console.log('ok language: a Ukrainian browser plays in Russian, the start and turn cards too');
+      console.log('ok language and shape: a Ukrainian browser plays in Russian, the start and turn cards too; the canvas keeps clear of the notch');
 
       const aac = await newPlayer('en-US', () => {
         const canPlay = HTMLMediaElement.prototype.canPlayType;

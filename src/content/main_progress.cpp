@@ -1,8 +1,8 @@
 // The progress menus of the main scene: the new-dog and era panels, and (in
 // their own files) the collection, help and settings. All start hidden.
 // Drawing order, back to front: help, collection, settings (a language
-// switch opens the collection under it), then the two announcements, which
-// may come while another of these is open.
+// switch opens the collection under it), the economy's menus, then the two
+// announcements, which may come while any menu is open.
 #include <string>
 
 #include "content/main_progress_parts.h"
@@ -93,4 +93,12 @@ void build_progress_menus(MainScene& ms) {
   build_new_cat_panel(ms);
   build_new_era_panel(ms);
   build_progress_openers(ms);
+}
+
+void bring_announcements_to_front(MainScene& ms) {
+  // In front of every menu, the shop's and the upgrades' included: a
+  // discovery made while one is open (an egg of a new level after a buy) must
+  // be seen and answered. The era panel stays in front of the new-dog panel.
+  for (pf::Object* panel : {ms.game->Menu_new_cat, ms.game->Menu_new_era})
+    if (panel) panel->set_sibling_index(panel->parent() ? panel->parent()->child_count() : 0);
 }

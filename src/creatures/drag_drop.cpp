@@ -132,7 +132,7 @@ void DragDrop::update(float dt) {
   if (time_to_money >= 0) time_to_money -= dt;
   if (time_to_money <= 0) {
     squeeze = monetka = true;
-    monetka_count = money_to_time * dog_income_factor();
+    monetka_count = dog_income(money_to_time);
     time_to_money = time_to_money_set;
   }
 }
@@ -192,7 +192,7 @@ void DragDrop::on_click(const pf::PointerEvent&) {
     monetka_diamond = true;
   } else {
     monetka = true;
-    monetka_count = (r < 10 ? 2 * money_to_click : money_to_click) * dog_income_factor();
+    monetka_count = dog_income(r < 10 ? 2 * money_to_click : money_to_click);
   }
   squeeze = true;
 }

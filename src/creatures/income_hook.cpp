@@ -3,4 +3,4 @@
 #include "economy/income.h"
 #include "economy/upgrades.h"
 
-float dog_income_factor() { return income_multiplier(Upgrades::income_lvl); }
+float dog_income(float base) { return raised_income(base, Upgrades::income_lvl); }

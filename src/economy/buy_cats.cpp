@@ -1,7 +1,5 @@
 #include "economy/buy_cats.h"
 
-#include <limits>
-
 #include "creatures/anim_dead.h"
 #include "creatures/egg_placement.h"
 #include "economy/click_sound.h"
@@ -21,12 +19,13 @@ void Buy_cats::start() {
   Menu_addcat_childpanel->local_scale = menu_scale();
   Menu_no_money_childform->local_scale = menu_scale();
 
-  // A missing or unusable value starts again from the table and is written back.
+  // A missing or unusable value starts again from the table and is written
+  // back; a price must be above 0 (a negative one would pay for each buy),
+  // a count within what the next buys can add to.
   for (int i = 0; i < kBuyableDogs; ++i)
-    count_buy_cat[i] =
-        load_int_or_write(app(), kBuyTable[i].count_key, 0, 0, std::numeric_limits<int>::max());
+    count_buy_cat[i] = load_int_or_write(app(), kBuyTable[i].count_key, 0, 0, kMaxBuyCount);
   for (int i = 0; i < kBuyableDogs; ++i)
-    money_buy_cat[i] = load_float_or_write(app(), kBuyTable[i].price_key, kBuyTable[i].initial_price);
+    money_buy_cat[i] = load_positive_or_write(app(), kBuyTable[i].price_key, kBuyTable[i].initial_price);
   for (int i = 0; i < kBuyableDogs; ++i) diamond_buy_cat[i] = kBuyTable[i].diamond_price;
 
   Menu_addcat->set_active(false);
@@ -83,10 +82,12 @@ void Buy_cats::button_buy(int k, Currency currency) {
   float& price = coins ? money_buy_cat[i] : diamond_buy_cat[i];
 
   // The balance is judged before the field, so a player short of money
-  // learns that first even when the field is full.
+  // learns that first even when the field is full. The field is counted as
+  // it stands now: an egg placed at the end of the last frame is on it,
+  // though the FULL sign shows only from the next.
   if (balance < price) {
     no_money.show(currency, text_language(app()));
-  } else if (Game::max_cats_onscene) {
+  } else if (object().get<Game>()->field_full()) {
     panel_error();
   } else {
     balance -= price;
@@ -95,7 +96,7 @@ void Buy_cats::button_buy(int k, Currency currency) {
       price = price * kBuyPriceGrowth;  // 32-bit floats, never rounded: 720, 864.00006, ...
       prefs.set_float(dog.price_key, price);
     }
-    count_buy_cat[i] += 1;
+    if (count_buy_cat[i] < kMaxBuyCount) count_buy_cat[i] += 1;
     prefs.set_int(dog.count_key, count_buy_cat[i]);
     InsertAllText();
     curcatObj = cat[i];

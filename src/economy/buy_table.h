@@ -18,3 +18,7 @@ extern const std::array<BuyableDog, kBuyableDogs> kBuyTable;
 
 // Every coin buy makes the next one of the same dog this much dearer.
 inline constexpr float kBuyPriceGrowth = 1.2f;
+
+// The purchase counts stop here: the count line stays short, and no count
+// read from a store can overflow on the next buy.
+inline constexpr int kMaxBuyCount = 999999;

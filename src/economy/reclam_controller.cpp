@@ -8,6 +8,7 @@
 
 void reclam_controller::start() {
   reclam_video_on = false;  // a request from an earlier visit is dropped
+  if (!run || run->app != &app()) run = std::make_shared<Run>(Run{&app()});
   pf::AdsService& ads = app().ads();
   if (ads.is_supported()) ads.initialize(app().settings().ads_game_id, true);
 }
@@ -38,18 +39,31 @@ void reclam_controller::update(float dt) {
 void reclam_controller::ShowRewards() {
   pf::AdsService& ads = app().ads();
   if (!ads.is_ready(kPlacement)) return;
-  // The answer may come after this scene is gone; it then grants nothing.
+  // The answer may come after this scene is gone (an advert runs for
+  // seconds, and the final screen may load meanwhile): the diamond is paid
+  // all the same, and only the cooldown is left with the scene that ended.
   pf::Handle self = &object();
-  ads.show(kPlacement, [self](pf::AdResult result) {
-    if (pf::Object* o = self.get())
-      if (auto* controller = o->get<reclam_controller>()) controller->on_video_result(result);
+  std::weak_ptr<Run> asked_by = run;
+  ads.show(kPlacement, [self, asked_by](pf::AdResult result) {
+    if (pf::Object* o = self.get()) {
+      if (auto* controller = o->get<reclam_controller>()) {
+        controller->on_video_result(result);
+        return;
+      }
+    }
+    std::shared_ptr<Run> r = asked_by.lock();
+    if (r && result == pf::AdResult::Finished) pay_reward(*r->app);
   });
 }
 
 void reclam_controller::on_video_result(pf::AdResult result) {
   if (result != pf::AdResult::Finished) return;  // skipped or failed: nothing earned
-  Game::diamond += 1;
-  app().prefs().set_float("save_diamond", Game::diamond);
+  pay_reward(app());
   timer += kCooldown;  // on top of what is left
-  app().log("+1 diamond");
+}
+
+void reclam_controller::pay_reward(pf::App& app) {
+  Game::diamond += 1;
+  app.prefs().set_float("save_diamond", Game::diamond);
+  app.log("+1 diamond");
 }

@@ -1,6 +1,8 @@
 // The link to the rewarded-video service and the free-diamond cooldown.
 #pragma once
 
+#include <memory>
+
 #include "platform/ads.h"
 #include "platform/component.h"
 #include "platform/ui.h"
@@ -8,6 +10,13 @@
 class reclam_controller : public pf::Component {
  public:
   inline static bool reclam_video_on = false;  // request: show the rewarded video
+  // The application run that asks for videos. A video pays into the shared
+  // balance and the store even when it ends after this scene has gone; only
+  // a run that has itself ended (a restart is a new process) pays nobody.
+  struct Run {
+    pf::App* app;
+  };
+  inline static std::shared_ptr<Run> run;
 
   static constexpr const char* kPlacement = "rewardedVideo";
   static constexpr float kCooldown = 15;  // seconds added per reward
@@ -23,4 +32,6 @@ class reclam_controller : public pf::Component {
   void ShowRewards();
   // The service's answer to a shown video, on the frame thread.
   void on_video_result(pf::AdResult result);
+  // What a watched video earns, scene or no scene: one diamond, stored at once.
+  static void pay_reward(pf::App& app);
 };

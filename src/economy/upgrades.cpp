@@ -23,8 +23,10 @@ void Upgrades::start() {
   float s = Game::ratio_phone ? 1.0f : 0.8f;
   panelUpgrade->local_scale = {s, s, s};
 
-  // Absent or unusable levels start at 1 and are written back.
-  for (int k : {3, 1, 2, 4}) level(k) = load_float_or_write(app(), kUpgradeTable[k - 1].key, 1);
+  // Absent or unusable levels start at 1 and are written back. So does any
+  // level that is not a whole one of the menu's: at 2.5 no spawn rule would
+  // apply and not one egg would ever come.
+  for (int k : {3, 1, 2, 4}) level(k) = load_whole_or_write(app(), kUpgradeTable[k - 1].key, 1, 1, kMaxUpgradeLevel);
   income_lvl = upgrade_money_lvl;
 
   for (int i = 0; i < kUpgrades; ++i) {

@@ -105,14 +105,17 @@ void Game::start() {
   // The menus' words are in the player's language before any of them opens.
   fill_collection();
   menu_help_opened();
+
+  // A discovery is stored when it is announced, its era only at the OK. A
+  // game that ended with the panel open would leave, say, the level-6 dogs on
+  // a field nobody can bring to the front; the eras it has earned open now.
+  if (opened_cats >= 1) open_reached_eras();
 }
 
 void Game::update(float dt) {
   show_balances();
   choose_spawn_interval();
-  count_cats_on_scene = 0;
-  for (pf::Object* layer : {Panel_center_1, Panel_center_2, Panel_center_3})
-    if (layer) count_cats_on_scene += layer->child_count();
+  count_cats_on_scene = field_count();
   choose_spawn_template();
 
   // The very first egg comes even while the first-start pause holds.
@@ -126,6 +129,13 @@ void Game::update(float dt) {
   show_era_buttons();
   keep_glow_on_era_button();
   if (open_new_cat) New_cat();
+}
+
+int Game::field_count() const {
+  int n = 0;
+  for (const pf::Object* layer : {Panel_center_1, Panel_center_2, Panel_center_3})
+    if (layer) n += layer->child_count();
+  return n;
 }
 
 void Game::show_balances() {
@@ -216,5 +226,7 @@ void Game::show_era_buttons() {
 }
 
 void Game::place_egg(const pf::Template& creature) {
+  // The limit is hard: a dog bought earlier in this frame already counts.
+  if (field_full()) return;
   if (Panel_center_1) ::place_egg(scene(), creature, object(), *Panel_center_1);
 }

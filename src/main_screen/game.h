@@ -121,10 +121,20 @@ class Game : public pf::Component {
   void start() override;
   void update(float dt) override;
 
+  // The children of the three field layers at this very moment: dogs, eggs
+  // and a lucky banner while it lives. A buy and every placement judge the
+  // field by this, not by the count of the last frame, so that two
+  // placements in one frame see each other.
+  int field_count() const;
+  bool field_full() const { return field_count() >= kFieldLimit; }
+
   // Discovery and eras.
   void New_cat();
   void New_era();
   void button_new_cat_ok();
+  // The era rule of the OK: opens, with its panel, every era that the count
+  // of discovered levels has reached.
+  void open_reached_eras();
   void button_new_era();
   void button_era_1();
   void button_era_2();
@@ -162,6 +172,8 @@ class Game : public pf::Component {
   void run_countdown(float dt);
   void show_era_buttons();
   void place_egg(const pf::Template& creature);
+  // Stores the whole moment and loads the final screen for this screen shape.
+  void leave_for_final_screen();
   void play_clip(const std::string& clip);
   void set_countdown_text(const std::string& text, float font_size);
   // Switches the field in front to an era's layer and marks its button.

@@ -7,6 +7,7 @@
 #include "main_screen/creature_table.h"
 #include "main_screen/era_table.h"
 #include "main_screen/game.h"
+#include "persistence/save_load.h"
 #include "platform/app.h"
 #include "platform/ui.h"
 
@@ -53,7 +54,13 @@ void Game::New_cat() {
 
 void Game::button_new_cat_ok() {
   if (Menu_new_cat) Menu_new_cat->set_active(false);
-  // Each test reads what the one before left, so one press can open several eras.
+  open_reached_eras();
+  if (opened_cats >= kLevels && !app().prefs().has("game_over")) to_game_over();
+  play_clip(click);
+}
+
+void Game::open_reached_eras() {
+  // Each test reads what the one before left, so one call can open several eras.
   if (Era == 0) {
     Era = 1;
     app().prefs().set_int("Era", 1);
@@ -67,8 +74,6 @@ void Game::button_new_cat_ok() {
       New_era();
     }
   }
-  if (opened_cats >= kLevels && !app().prefs().has("game_over")) to_game_over();
-  play_clip(click);
 }
 
 void Game::New_era() {
@@ -134,8 +139,18 @@ void Game::to_game_over() {
   after(kGameOverDelay, [this] {
     app().prefs().set_int("game_over", 1);
     if (button_gameover) button_gameover->set_active(true);
-    app().load_scene(ratio_phone ? 4 : 5);
+    leave_for_final_screen();
   });
 }
 
-void Game::button_to_game_over() { app().load_scene(ratio_phone ? 4 : 5); }
+// Left at the end of the frame, once every dog has been paid for it.
+void Game::button_to_game_over() {
+  after(0, [this] { leave_for_final_screen(); });
+}
+
+void Game::leave_for_final_screen() {
+  // The way back builds the main screen again from the store, so the store
+  // must hold this moment whole: the field, and the balances that paid for it.
+  Save_load::save_moment(scene());
+  app().load_scene(ratio_phone ? 4 : 5);
+}

@@ -33,16 +33,13 @@ void Save_load::start() {
 
 void Save_load::update(float) {
   if (!save_data_bool) return;
-  Save_data();
   save_data_bool = false;
+  // At the end of this frame, once every dog has been paid for it: the
+  // store then holds the field and the balances of one and the same moment.
+  after(0, [this] { Save_data(); });
 }
 
-void Save_load::on_quit() {
-  // The balances go too: coins earned in the last seconds, or an egg bought
-  // just before the phone put the game away, are not lost.
-  Save_data();
-  Save_money_diamond();
-}
+void Save_load::on_quit() { Save_data(); }
 
 void Save_load::Load_data() {
   pf::App& a = app();
@@ -54,10 +51,12 @@ void Save_load::Load_data() {
     count_save_eggs[k - 1] = stored_int(a, egg_key(k)).value_or(0);
   }
 
-  // Dogs first, level by level, then eggs; never more than the field holds,
-  // whatever the store says.
+  // Never more than the field holds, whatever the store says. The places go
+  // to the most valuable first: dogs from the highest level down, then eggs,
+  // and whatever is left out is named in the log.
+  std::array<int, kLevels> dogs{}, eggs{};
   int budget = kMaxRestored;
-  auto clip = [&](int wanted, const std::string& key) {
+  auto take = [&](int wanted, const std::string& key) {
     if (wanted < 0) a.log("stored " + key + " = " + std::to_string(wanted) + " is negative; restoring none");
     int n = wanted < 0 ? 0 : wanted;
     if (n > budget) {
@@ -68,10 +67,13 @@ void Save_load::Load_data() {
     budget -= n;
     return n;
   };
+  for (int k = kLevels; k >= 1; --k) dogs[k - 1] = take(count_save_cats[k - 1], count_key(k));
+  for (int k = kLevels; k >= 1; --k) eggs[k - 1] = take(count_save_eggs[k - 1], egg_key(k));
+
+  // Created from the lowest level up, dogs before eggs.
   for (int k = 1; k <= kLevels; ++k) {
-    int n = clip(count_save_cats[k - 1], count_key(k));
     const pf::Template* t = cats_prefabs[k - 1];
-    for (int i = 0; i < n && t; ++i) {
+    for (int i = 0; i < dogs[k - 1] && t; ++i) {
       float x = a.random().range(-2.7f, 2.7f);
       float y = a.random().range(-3.6f, 4.0f);
       random_pos = {x, y, 0};
@@ -80,29 +82,35 @@ void Save_load::Load_data() {
     }
   }
   for (int k = 1; k <= kLevels; ++k) {
-    int n = clip(count_save_eggs[k - 1], egg_key(k));
     const pf::Template* t = cats_prefabs[k - 1];
-    for (int i = 0; i < n && t && Panel_center_1; ++i) place_egg(scene(), *t, object(), *Panel_center_1);
+    for (int i = 0; i < eggs[k - 1] && t && Panel_center_1; ++i) place_egg(scene(), *t, object(), *Panel_center_1);
   }
 }
 
-void Save_load::Save_data() {
+void Save_load::Save_data() { save_moment(scene()); }
+
+void Save_load::save_moment(pf::Scene& scene) {
   std::array<int, kLevels> dogs{}, eggs{};
-  for (int k = 1; k <= kLevels; ++k)
-    dogs[k - 1] = static_cast<int>(scene().find_with_tag(level_tag(k)).size());
-  for (pf::Object* o : scene().find_with_tag(DragDrop::kEggTag)) {
+  for (int k = 1; k <= kLevels; ++k) dogs[k - 1] = static_cast<int>(scene.find_with_tag(level_tag(k)).size());
+  for (pf::Object* o : scene.find_with_tag(DragDrop::kEggTag)) {
     auto* d = o->get<DragDrop>();
     if (d && d->level >= 1 && d->level <= kLevels) ++eggs[d->level - 1];
   }
+  pf::PrefStore& prefs = scene.app().prefs();
   for (int k = 1; k <= kLevels; ++k) {
-    app().prefs().set_int(count_key(k), dogs[k - 1]);
-    app().prefs().set_int(egg_key(k), eggs[k - 1]);
+    prefs.set_int(count_key(k), dogs[k - 1]);
+    prefs.set_int(egg_key(k), eggs[k - 1]);
   }
+  // The balances with the field they go with: an egg just bought comes back
+  // with the balance that paid for it, never with the coins from before.
+  write_balances(prefs);
 }
 
-void Save_load::Save_money_diamond() {
-  app().prefs().set_float("save_money", Game::money);
-  app().prefs().set_float("save_diamond", Game::diamond);
+void Save_load::Save_money_diamond() { write_balances(app().prefs()); }
+
+void Save_load::write_balances(pf::PrefStore& prefs) {
+  prefs.set_float("save_money", Game::money);
+  prefs.set_float("save_diamond", Game::diamond);
 }
 
 void Save_load::schedule_balance_save() {

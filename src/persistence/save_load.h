@@ -1,6 +1,7 @@
 // Keeps the field and the balances across restarts: restores them when the
-// main screen is created, writes the balances every 2 s and at quit, and the
-// number of dogs (and of eggs) per level after every change and at quit.
+// main screen is created, writes the balances every 2 s, and the number of
+// dogs (and of eggs) per level together with the balances after every change
+// of the field, when the main screen is left and at quit.
 #pragma once
 
 #include <array>
@@ -12,6 +13,8 @@
 
 namespace pf {
 class Object;
+class PrefStore;
+class Scene;
 struct Template;
 }  // namespace pf
 
@@ -38,12 +41,17 @@ class Save_load : public pf::Component {
   void on_quit() override;
 
   void Load_data();
+  // The field and both balances, one moment of the game in one store flush.
   void Save_data();
   void Save_money_diamond();
+  // The same for a main scene that is about to be left: the final screen and
+  // the way back must find exactly what the player had.
+  static void save_moment(pf::Scene& scene);
 
   static std::string count_key(int level);  // "save_count_cats01" ...
   static std::string egg_key(int level);    // "save_count_eggs01" ...
 
  private:
+  static void write_balances(pf::PrefStore& prefs);
   void schedule_balance_save();
 };

@@ -23,6 +23,7 @@ void reset_class_wide_state() {
   Upgrades::income_lvl = 0;
   Save_load::save_data_bool = false;
   reclam_controller::reclam_video_on = false;
+  reclam_controller::run.reset();
   music_controller::intro_music_play = false;
   music_controller::gameplay_music_play = false;
   loading::ratio_phone = false;

@@ -12,7 +12,7 @@ std::string FormatMoney(float value, const MoneySuffixes& names) {
   // Halves round away from zero, judged on the float's exact value.
   double v = static_cast<double>(value);
   double rounded = std::floor(std::fabs(v) * 10 + 0.5) / 10;
-  if (v < 0) rounded = -rounded;
+  if (v < 0 && rounded != 0) rounded = -rounded;  // never "-0.0"
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.1f", rounded);
   return buf + names[i];
@@ -20,11 +20,13 @@ std::string FormatMoney(float value, const MoneySuffixes& names) {
 
 std::string format_floor(float value) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.0f", std::floor(static_cast<double>(value)));
+  // + 0.0 turns a negative zero (a store may hold one) into 0: no "x -0".
+  std::snprintf(buf, sizeof buf, "%.0f", std::floor(static_cast<double>(value)) + 0.0);
   return buf;
 }
 
 std::string format_plain(float value) {
+  if (value == 0) value = 0;  // a negative zero reads 0
   // Shortest text that reads back as the same float ("%g" with growing precision).
   char buf[64];
   for (int precision = 1; precision <= 9; ++precision) {

@@ -20,3 +20,10 @@ float load_float_or_write(pf::App& app, const std::string& key, float fallback);
 // The stored integer clamped to lo..hi (a clamp is logged); when absent or
 // unusable, `fallback`, written under the key.
 int load_int_or_write(pf::App& app, const std::string& key, int fallback, int lo, int hi);
+
+// The stored float when it is a whole number from lo to hi (a level); any
+// other number is logged and, like an absent or unusable value, gives
+// `fallback`, written under the key.
+float load_whole_or_write(pf::App& app, const std::string& key, float fallback, int lo, int hi);
+// The same for a value that must be above 0 (a price).
+float load_positive_or_write(pf::App& app, const std::string& key, float fallback);

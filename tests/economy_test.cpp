@@ -1,10 +1,13 @@
 // The economy menus played in-process where a script cannot see what
-// matters: the exact cooldown, the click of a refused press, a video that
-// ends after its scene is gone, and whether every menu fits every screen.
+// matters: the exact cooldown, the click of a refused press, a five-second
+// video that ends after its scene or its process is gone, and whether every
+// menu fits every screen.
 // The player's stories themselves are the scripts in scripts/economy/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -14,6 +17,7 @@
 
 #include "backends/headless/runner.h"
 #include "content/scenes.h"
+#include "creatures/level_table.h"
 #include "economy/buy_cats.h"
 #include "economy/income.h"
 #include "economy/language_pick.h"
@@ -24,6 +28,7 @@
 #include "platform/services.h"
 #include "platform/ui.h"
 #include "state/class_wide.h"
+#include "state/format_money.h"
 
 namespace {
 
@@ -73,6 +78,50 @@ TEST(IncomeTest, EachLevelAboveOneAddsATenthUpToHalf) {
         Case{9, 1.5f}, Case{-3, 1}, Case{2.5f, 1.1f}, Case{std::numeric_limits<float>::quiet_NaN(), 1}}) {
     EXPECT_EQ(income_multiplier(c.level), c.factor) << "level " << c.level;
   }
+}
+
+// Every coin amount of every level (tap, double tap, timed income) at every
+// income level above 1: the credited float is the exact decimal, and the
+// pop-up and the balance bar show that decimal.
+TEST(IncomeTest, EveryRaisedAmountIsExactAndShownAsItIs) {
+  auto decimal = [](long long cents) {
+    std::string text = std::to_string(cents / 100);
+    if (cents % 100 != 0) {
+      char frac[4];
+      std::snprintf(frac, sizeof frac, "%02lld", cents % 100);
+      std::string f = frac;
+      if (f.back() == '0') f.pop_back();
+      text += "." + f;
+    }
+    return text;
+  };
+  int amounts = 0;
+  for (const LevelRow& row : kLevelTable) {
+    for (float base : {row.money_to_click, 2 * row.money_to_click, row.money_to_time}) {
+      for (int level = 2; level <= 6; ++level) {
+        SCOPED_TRACE(std::to_string(base) + " coins at income level " + std::to_string(level));
+        const long long cents = std::llround(base * 100.0) * (9 + level) / 10;
+        const float credited = raised_income(base, static_cast<float>(level));
+        EXPECT_EQ(credited, static_cast<float>(static_cast<double>(cents) / 100));
+        EXPECT_EQ(format_plain(credited), decimal(cents)) << "the pop-up";
+        // The bar, on a balance of just this amount.
+        const std::string bar = credited > 999 ? FormatMoney(credited) : format_floor(credited);
+        long long tenths_of_k = (cents + 5000) / 10000;
+        const std::string want =
+            credited > 999 ? std::to_string(tenths_of_k / 10) + "." + std::to_string(tenths_of_k % 10) + "K"
+                           : std::to_string(cents / 100);
+        EXPECT_EQ(bar, want) << "the balance";
+        ++amounts;
+      }
+    }
+  }
+  EXPECT_EQ(amounts, 225);
+  // Level 1 and anything a store may hold below it leave the table amounts.
+  for (float base : {1.0f, 2.5f, 190.0f, 5000.0f})
+    for (float level : {0.0f, 1.0f, -3.0f}) EXPECT_EQ(raised_income(base, level), base);
+  EXPECT_EQ(raised_income(190, 4), 247.0f);
+  EXPECT_EQ(raised_income(1, 2), 1.1f);
+  EXPECT_EQ(raised_income(2.5f, 2), 2.75f);
 }
 
 TEST_F(EconomyTest, TheDogsEarnByTheIncomeLevelFromLoadAndFromEachBuy) {
@@ -141,7 +190,7 @@ TEST_F(EconomyTest, APressDuringTheCooldownOnlyClicks) {
   EXPECT_FALSE(runner_->ads().showing());
 }
 
-TEST_F(EconomyTest, AVideoEndingAfterItsSceneIsGoneGrantsNothing) {
+TEST_F(EconomyTest, AVideoEndingAfterARestartGrantsNothing) {
   RunnerOptions opt;
   opt.ad_duration = 5;  // the player watches for five seconds
   boot("", opt);
@@ -150,10 +199,33 @@ TEST_F(EconomyTest, AVideoEndingAfterItsSceneIsGoneGrantsNothing) {
   play("press button_shop_open\nframes 1\npress button_free_diamond\nframes 1");
   ASSERT_TRUE(runner_->ads().showing());
   EXPECT_EQ(runner_->ads().placement(), "rewardedVideo");
-  // The game is put away and started again while the advert still runs.
+  // The game is ended and started again while the advert still runs: the
+  // answer belongs to a process that is gone.
   play("restart\nwait 6");
   EXPECT_FALSE(runner_->ads().showing());
   EXPECT_EQ(Game::diamond, 0.0f);
+  EXPECT_EQ(runner_->app().prefs().get_float("save_diamond"), 0.0f);
+}
+
+TEST_F(EconomyTest, AVideoEndingOnTheFinalScreenStillPays) {
+  RunnerOptions opt;
+  opt.ad_duration = 5;
+  boot("pref game_over int 1\npref opened_cats int 15\npref Era int 3", opt);
+  play("press button_shop_open\nframes 1\npress button_free_diamond\nframes 1");
+  ASSERT_TRUE(runner_->ads().showing());
+  // The player leaves for the final screen while the advert still runs.
+  play("press button_shop_closed\nframes 1\npress button_to_game_over\nframes 1");
+  ASSERT_EQ(scene().number(), 4);
+  play("wait 5");
+  ASSERT_FALSE(runner_->ads().showing());
+  EXPECT_EQ(Game::diamond, 1.0f);
+  EXPECT_EQ(runner_->app().prefs().get_float("save_diamond"), 1.0f);
+  EXPECT_EQ(runner_->dump()["log"], nlohmann::json::array({"+1 diamond"}));
+  // Back in the main game: the diamond, and a cooldown of nothing.
+  play("wait 2\npress Back_to_game\nframes 2");
+  ASSERT_EQ(scene().number(), 3);
+  EXPECT_EQ(Game::diamond, 1.0f);
+  EXPECT_EQ(ads().timer, 0.0f);
 }
 
 // ---- Layout ----

@@ -37,9 +37,14 @@ INSTANTIATE_TEST_SUITE_P(Balance, FormatMoneyTest,
                              // Just under a step rounds up to 1000 of the smaller suffix.
                              NumberCase{999999, "1000.0K"}, NumberCase{1e6f, "1000.0K"},
                              NumberCase{1e9f, "1000.0M"}, NumberCase{999.95f, "1000.0"},
-                             // Halves round away from zero, judged on the float's exact value.
+                             // Halves round away from zero, judged on the decimal the float
+                             // reads as: 1.65f is a little under 1.65 inside.
                              NumberCase{0.25f, "0.3"}, NumberCase{0.05f, "0.1"}, NumberCase{1.45f, "1.5"},
-                             NumberCase{1250, "1.3K"}, NumberCase{12.34f, "12.3"},
+                             NumberCase{1250, "1.3K"}, NumberCase{12.34f, "12.3"}, NumberCase{1650, "1.7K"},
+                             NumberCase{1050, "1.1K"}, NumberCase{4450, "4.5K"}, NumberCase{1.649f, "1.6"},
+                             NumberCase{2345.6f, "2.3K"},
+                             // Never a negative zero.
+                             NumberCase{-0.0f, "0.0"}, NumberCase{-0.04f, "0.0"},
                              // A debt is never divided.
                              NumberCase{-1500, "-1500.0"}, NumberCase{-2.25f, "-2.3"}));
 
@@ -52,7 +57,8 @@ TEST_P(FormatFloorTest, RoundsDownWithoutDecimals) {
 INSTANTIATE_TEST_SUITE_P(Counts, FormatFloorTest,
                          ::testing::Values(NumberCase{0, "0"}, NumberCase{7, "7"}, NumberCase{2.99f, "2"},
                                            NumberCase{999.9f, "999"}, NumberCase{1e6f, "1000000"},
-                                           NumberCase{-0.5f, "-1"}, NumberCase{123456.7f, "123456"}));
+                                           NumberCase{-0.5f, "-1"}, NumberCase{123456.7f, "123456"},
+                                           NumberCase{-0.0f, "0"}));
 
 class FormatPlainTest : public ::testing::TestWithParam<NumberCase> {};
 
@@ -67,6 +73,6 @@ INSTANTIATE_TEST_SUITE_P(Amounts, FormatPlainTest,
                                            NumberCase{1200, "1200"}, NumberCase{0, "0"},
                                            NumberCase{0.1f, "0.1"}, NumberCase{864.00006f, "864.00006"},
                                            NumberCase{-7.25f, "-7.25"}, NumberCase{1.5e7f, "15000000"},
-                                           NumberCase{1e10f, "10000000000"}));
+                                           NumberCase{1e10f, "10000000000"}, NumberCase{-0.0f, "0"}));
 
 }  // namespace

@@ -95,7 +95,7 @@ void build_progress_menus(MainScene& ms) {
   build_progress_openers(ms);
 }
 
-void bring_announcements_to_front(MainScene& ms) {
+void announcements_to_front(MainScene& ms) {
   // In front of every menu, the shop's and the upgrades' included: a
   // discovery made while one is open (an egg of a new level after a buy) must
   // be seen and answered. The era panel stays in front of the new-dog panel.

@@ -13,7 +13,7 @@ void build_main_scene(pf::Scene& scene) {
   build_creature_templates(ms);
   build_progress_menus(ms);
   build_economy_menus(ms);
-  bring_announcements_to_front(ms);
+  announcements_to_front(ms);
   build_persistence(ms);
   build_main_music(ms);
   wire_game(ms);

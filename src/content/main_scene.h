@@ -29,7 +29,7 @@ void build_field_and_bar(MainScene& ms);       // main_screen + creatures
 void build_creature_templates(MainScene& ms);  // creatures
 void build_progress_menus(MainScene& ms);      // new-dog and era panels, collection, help, settings
 void build_economy_menus(MainScene& ms);       // buy menu, upgrades, shop, no-money dialog
-void bring_announcements_to_front(MainScene& ms);  // the new-dog and era panels over every menu
+void announcements_to_front(MainScene& ms);    // the new-dog and era panels over every menu
 void build_persistence(MainScene& ms);         // Save_load
 void build_main_music(MainScene& ms);          // music_controller
 void wire_game(MainScene& ms);                 // fills Game's references once everything exists

@@ -4,6 +4,7 @@
 
 #include "economy/language_pick.h"
 #include "main_screen/game.h"
+#include "persistence/save_load.h"
 #include "platform/app.h"
 
 void reclam_controller::start() {
@@ -65,5 +66,7 @@ void reclam_controller::on_video_result(pf::AdResult result) {
 void reclam_controller::pay_reward(pf::App& app) {
   Game::diamond += 1;
   app.prefs().set_float("save_diamond", Game::diamond);
+  // And with the rest of this frame's moment at its end, if the main screen is still there.
+  Save_load::save_data_bool = true;
   app.log("+1 diamond");
 }

@@ -3,6 +3,7 @@
 #include "economy/click_sound.h"
 #include "economy/language_pick.h"
 #include "main_screen/game.h"
+#include "persistence/save_load.h"
 #include "platform/app.h"
 #include "state/stored_values.h"
 
@@ -26,7 +27,8 @@ void Upgrades::start() {
   // Absent or unusable levels start at 1 and are written back. So does any
   // level that is not a whole one of the menu's: at 2.5 no spawn rule would
   // apply and not one egg would ever come.
-  for (int k : {3, 1, 2, 4}) level(k) = load_whole_or_write(app(), kUpgradeTable[k - 1].key, 1, 1, kMaxUpgradeLevel);
+  for (int k : {3, 1, 2, 4})
+    level(k) = load_whole_or_write(app(), kUpgradeTable[k - 1].key, 1, 1, kMaxUpgradeLevel);
   income_lvl = upgrade_money_lvl;
 
   for (int i = 0; i < kUpgrades; ++i) {
@@ -99,9 +101,12 @@ void Upgrades::button_upgrade(int k, Currency currency) {
   balance -= price;
   lvl += 1;
   if (k == 3) income_lvl = upgrade_money_lvl;
-  // Both at once: a restart right after the buy must not undo it.
+  // Both at once: a restart right after the buy must not undo it. The whole
+  // moment is stored again at the end of the frame, with the coins the dogs
+  // pay in it.
   pf::PrefStore& prefs = app().prefs();
   prefs.set_float(coins ? "save_money" : "save_diamond", balance);
   prefs.set_float(kUpgradeTable[k - 1].key, lvl);
+  Save_load::save_data_bool = true;
   InsertAllText();
 }

@@ -83,7 +83,8 @@ void Save_load::Load_data() {
   }
   for (int k = 1; k <= kLevels; ++k) {
     const pf::Template* t = cats_prefabs[k - 1];
-    for (int i = 0; i < eggs[k - 1] && t && Panel_center_1; ++i) place_egg(scene(), *t, object(), *Panel_center_1);
+    for (int i = 0; i < eggs[k - 1] && t && Panel_center_1; ++i)
+      place_egg(scene(), *t, object(), *Panel_center_1);
   }
 }
 

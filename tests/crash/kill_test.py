@@ -17,7 +17,8 @@ a player's does. After each kill:
   * nothing is lost beyond what the game allows: the counts of dogs and eggs
     are those of the field at the end of that frame or the one before (a new
     dog is counted at the next per-frame step), and the saved coins and
-    diamonds are balances the player had within the last 2 seconds;
+    diamonds are balances the player had within the last 2 seconds, and no
+    older than the last save of the field (which writes them too);
   * a fresh start restores those balances and that field.
 
 usage: kill_test.py --binary build/pawfuse [--kills 200] [--jobs 2] [--seed 1]
@@ -285,12 +286,18 @@ class Harness:
                        f"then ({dogs(after)}, {after['field']['egg_tag']} eggs)"
             self.stats["count saves checked against the field"] += 1
 
-        # The balances: at most the last 2 s of coins and diamonds lost.
-        window = [dumps[f] for f in range(frame - BALANCE_WINDOW, frame + 1) if f in dumps and f > 0]
+        # The balances: at most the last 2 s of coins and diamonds lost, and
+        # never older than the field they were saved with: every count save
+        # writes the balances of the end of its frame too, so a dog just
+        # bought never comes back with the coins from before the buy.
+        oldest = frame - BALANCE_WINDOW
+        if change:
+            oldest = max(oldest, change[0])
+        window = [dumps[f] for f in range(oldest, frame + 1) if f in dumps and f > 0]
         for key, field in (("save_money", "money"), ("save_diamond", "diamond")):
             had = {f32(d["game"][field]) for d in window}
             if f32(prefs[key]) not in had:
-                return f"{key} = {prefs[key]} is no balance of the last 2 s " \
+                return f"{key} = {prefs[key]} is no balance of the frames from {oldest} to {frame} " \
                        f"(from {min(had)} to {max(had)})"
 
         # What the next start restores.

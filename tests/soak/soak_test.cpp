@@ -1,23 +1,29 @@
 // Long play: the random player plays the whole game for hours of game time
 // (24 in `make stress`, fewer in `make test`; PAWFUSE_SOAK_HOURS sets it),
 // starting from the loading screen of a new player. Every frame the balances
-// must move only as the game lets them; every ten minutes of game time the
-// scene's objects, components, timed routines and the live heap are sampled,
-// and once the game has settled they must stop growing.
+// must move only as the game lets them and the field may hold no more than
+// twelve; every ten minutes of game time the scene's objects, components,
+// timed routines and the live heap are sampled, and once the game has settled
+// they must stop growing. A second run plays several seeds with restarts in
+// between, each of which must bring back exactly the field and the balances.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "backends/headless/bot.h"
 #include "backends/headless/runner.h"
 #include "content/scenes.h"
+#include "creatures/drag_drop.h"
 #include "economy/upgrades.h"
 #include "main_screen/game.h"
 #include "platform/app.h"
@@ -76,6 +82,58 @@ Progress progress() {
 
 bool whole(float v) { return std::floor(v) == v; }
 
+// The dogs and eggs on the three field layers of the scene now (a lucky
+// banner is a child of a layer too, but no creature).
+class FieldWatch {
+ public:
+  int creatures(pf::App& app) {
+    if (!layers_[0] || !layers_[1] || !layers_[2]) {
+      for (int i = 0; i < 3; ++i) layers_[i] = app.scene().find("Panel_center_" + std::to_string(i + 1));
+    }
+    int n = 0;
+    for (const pf::Handle& layer : layers_)
+      if (pf::Object* l = layer.get())
+        for (pf::Object* c : l->children()) n += c->get<DragDrop>() != nullptr;
+    return n;
+  }
+
+ private:
+  std::array<pf::Handle, 3> layers_;
+};
+
+// What a restart must bring back: the dogs and the eggs of each level (an
+// egg comes back as an egg), and the balances.
+struct Kept {
+  std::array<int, 15> dogs{}, eggs{};
+  float money = 0, diamond = 0;
+  bool operator==(const Kept&) const = default;
+};
+
+Kept kept(pf::App& app) {
+  Kept k;
+  for (int level = 1; level <= 15; ++level) {
+    char tag[8];
+    std::snprintf(tag, sizeof tag, "cat%02d", level);
+    k.dogs[static_cast<size_t>(level - 1)] = static_cast<int>(app.scene().find_with_tag(tag).size());
+  }
+  for (pf::Object* o : app.scene().find_with_tag(DragDrop::kEggTag))
+    if (auto* d = o->get<DragDrop>(); d && d->level >= 1 && d->level <= 15)
+      ++k.eggs[static_cast<size_t>(d->level - 1)];
+  k.money = Game::money;
+  k.diamond = Game::diamond;
+  return k;
+}
+
+std::string describe(const Kept& k) {
+  std::ostringstream out;
+  out << "dogs by level";
+  for (int n : k.dogs) out << ' ' << n;
+  out << ", eggs";
+  for (int n : k.eggs) out << ' ' << n;
+  out << ", coins " << k.money << ", diamonds " << k.diamond;
+  return out.str();
+}
+
 class Soak : public ::testing::Test {
  protected:
   void SetUp() override { reset_class_wide_state(); }
@@ -105,6 +163,7 @@ TEST_F(Soak, HoursOfRandomPlayStayWithinTheGamesRules) {
   Progress was = progress();
   int scene_before = app->scene().number();
   const long long sample_every = static_cast<long long>(600 / kFrameTime);
+  FieldWatch field;
 
   for (long long f = 1; f <= frames; ++f) {
     // A finger lifted after the last frame lands in this one, and any tap
@@ -122,6 +181,7 @@ TEST_F(Soak, HoursOfRandomPlayStayWithinTheGamesRules) {
           << "coins " << Game::money << " at frame " << f;
       ASSERT_TRUE(whole(Game::diamond) && Game::diamond >= 0)
           << "diamonds " << Game::diamond << " at frame " << f;
+      ASSERT_LE(field.creatures(*app), 12) << "at frame " << f;
       // Only a purchase spends, and only the player's press makes one.
       if (Game::money < money) {
         ASSERT_TRUE(pressed) << "coins fell from " << money << " to " << Game::money << " at frame " << f;
@@ -214,6 +274,63 @@ TEST_F(Soak, HoursOfRandomPlayStayWithinTheGamesRules) {
     std::cout << "  " << x.hour << " h: " << x.objects << " objects, " << x.components << " components, "
               << x.routines << " routines, " << x.heap / 1024 << " KiB live\n";
   EXPECT_GT(frames_in_main, frames / 2) << "the bot spent most of its time outside the main game";
+}
+
+// Several random players, each on its own store, with the game ended and
+// started again every few minutes of play: the field never holds more than
+// twelve, and each start brings back the field (dogs and eggs of every level)
+// and the balances exactly as they were when the game ended.
+TEST_F(Soak, RestartsBringBackTheFieldAndTheBalances) {
+  const double minutes_per_seed = std::max(15.0, soak_hours() * 10);
+  // The first stretch is left whole: seed 9 buys a dog in the frame right
+  // after the egg that makes twelve about 7.5 minutes in.
+  constexpr long long kFirstRestart = static_cast<long long>(8.5 * 60 / kFrameTime);
+  Runner::scene_installer() = install_game_scenes;
+  long long restarts = 0, frames_checked = 0;
+  for (uint64_t seed : {9u, 14u, 3u, 21u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    reset_class_wide_state();
+    RunnerOptions opt;
+    opt.scene = kMainScene;  // a first start, straight into the main game
+    opt.seed = seed;
+    opt.frame_time = kFrameTime;
+    Bot bot(seed);
+    pf::SilentAudio silence;
+    Runner runner(opt, &bot, RunnerServices{nullptr, nullptr, &silence});
+    // Seen, so that every start after a restart goes straight to the game.
+    runner.app().prefs().set_int("look_intro", 1);
+    pf::Random when(seed);
+    FieldWatch field;
+    const long long frames = static_cast<long long>(minutes_per_seed * 60 / kFrameTime);
+    long long next_restart = kFirstRestart;
+    for (long long f = 1; f <= frames; ++f) {
+      runner.run_frames(1);
+      pf::App& app = runner.app();
+      if (app.scene().number() != kMainScene) continue;
+      ++frames_checked;
+      ASSERT_LE(field.creatures(app), 12) << "at frame " << f;
+      if (f < next_restart) continue;
+
+      const Kept before = kept(app);
+      std::istringstream script("restart\n");
+      std::ostringstream out, err;
+      ASSERT_EQ(runner.run(script, out, err), 0) << err.str();
+      ++restarts;
+      // The loading screen, then the main screen's first frame: the restore,
+      // before the player's finger lands (a tap there would be paid at once).
+      for (int guard = 0; guard < 600 && runner.app().scene().number() != kMainScene; ++guard)
+        runner.run_frames(1);
+      ASSERT_EQ(runner.app().scene().number(), kMainScene);
+      runner.app().input().cancel();
+      runner.run_frames(1);
+      const Kept after = kept(runner.app());
+      ASSERT_EQ(after, before) << "before: " << describe(before) << "\nafter:  " << describe(after);
+      next_restart = f + when.range_int(600, 18000);
+    }
+  }
+  std::cout << "restarts: " << restarts << " in " << frames_checked * kFrameTime / 3600
+            << " h of main game over 4 seeds, nothing lost\n";
+  EXPECT_GT(restarts, 8);
 }
 
 }  // namespace

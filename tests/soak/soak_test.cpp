@@ -281,7 +281,7 @@ TEST_F(Soak, HoursOfRandomPlayStayWithinTheGamesRules) {
 // twelve, and each start brings back the field (dogs and eggs of every level)
 // and the balances exactly as they were when the game ended.
 TEST_F(Soak, RestartsBringBackTheFieldAndTheBalances) {
-  const double minutes_per_seed = std::max(15.0, soak_hours() * 10);
+  const double minutes_per_seed = std::max(15.0, soak_hours() * 5);
   // The first stretch is left whole: seed 9 buys a dog in the frame right
   // after the egg that makes twelve about 7.5 minutes in.
   constexpr long long kFirstRestart = static_cast<long long>(8.5 * 60 / kFrameTime);

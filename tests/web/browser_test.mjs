@@ -342,10 +342,11 @@ async function gameStory(page, cdp, site, from) {
 
   // The next egg comes after the countdown; hatched, it makes two level-1 dogs.
   // Dogs wander, and one walking over the egg takes the touch (and gives a
-  // coin): like a player, the test touches the egg again.
+  // coin): like a player, the test touches the egg again. A dog may rest on
+  // the egg for up to 7 s before it walks on, so the test waits that long.
   d = await until(page, 'a second egg', (d) => d.field.egg_tag >= 1, 30000);
   for (let i = 0; i < 5 && d.field.cat01 < 2; ++i) {
-    await tap(page, 'tag:egg_tag#0');
+    await tap(page, 'tag:egg_tag#0', 15000);
     d = await until(page, 'the egg to hatch', (d) => d.field.cat01 >= 2, 1000).catch(() => d);
   }
   check(d.field.cat01 === 2, `the second egg should hatch, the field holds ${JSON.stringify(d.field)}`);

@@ -1,7 +1,6 @@
-// The fifteen dog templates and the short-lived things around a dog: the
+// A template per dog level and the short-lived things around a dog: the
 // coin and diamond pop-ups, the hatch burst and the lucky-merge banner.
 #include <array>
-#include <cstdio>
 #include <memory>
 
 #include "content/animations.h"
@@ -13,6 +12,7 @@
 #include "creatures/monetka_dead_move.h"
 #include "creatures/move.h"
 #include "creatures/taxi_dead.h"
+#include "main_screen/game.h"
 #include "platform/animator.h"
 #include "platform/app.h"
 #include "platform/audio.h"
@@ -29,18 +29,14 @@ struct CreatureKit {
   const pf::Template* plus_diamond = nullptr;
   const pf::Template* bang = nullptr;
   const pf::Template* lucky = nullptr;
+  std::array<pf::Object*, 3> layers{};
+  pf::Canvas* canvas = nullptr;
 };
 
-std::string sprite_of(int level) {
-  char name[8];
-  std::snprintf(name, sizeof name, "dog%02d", level);
-  return name;
-}
-
 void build_dog(pf::Object& root, const CreatureKit& kit, const LevelRow& row) {
-  root.tag = row.tag;
+  root.tag = level_tag(row.level);
   root.set_size(DragDrop::kDogSize);
-  root.add<pf::Image>(sprite_of(row.level));
+  root.add<pf::Image>("dog" + level_digits(row.level));
   root.add<pf::CanvasGroup>();
   root.add<pf::BoxCollider2D>(DragDrop::kDogSize);
   root.add<pf::AudioSource>();
@@ -53,11 +49,12 @@ void build_dog(pf::Object& root, const CreatureKit& kit, const LevelRow& row) {
   dog.plus_diamond = kit.plus_diamond;
   dog.cats = kit.cats;
   dog.Panel_lucky = kit.lucky;
+  dog.Panel_center = kit.layers;
+  dog.canvas = kit.canvas;
   // A dog is made at the scene's root and moves under its field layer when it
   // comes to life; joining the layer at once already keeps it from being drawn
   // for a frame at the root's scale (world units, 192 times too big).
-  if (pf::Object* layer = root.scene().find("Panel_center_" + std::to_string(row.layer)))
-    root.set_parent(layer, true);
+  root.set_parent(kit.layers[static_cast<size_t>(row.layer - 1)], true);
 }
 
 void build_popup(pf::Object& root, const char* icon, pf::Color color) {
@@ -71,7 +68,7 @@ void build_popup(pf::Object& root, const char* icon, pf::Color color) {
   pf::Object& i = kit::image(root.scene(), root, "", icon, {}, {96, 96});
   kit::anchor(i, {0, 0.5f}, {1, 0.5f});
   i.set_anchored_position({-2, 0});
-  i.get<pf::Image>()->raycast_target = false;
+  kit::no_rays(i);
   auto& a = root.add<pf::Animator>();
   a.add_state(anim::popup_rise());
   a.play("popup_rise");
@@ -91,9 +88,9 @@ void build_bang(pf::Object& root) {
 void build_lucky(pf::Object& root) {
   root.set_size({480, 240});
   root.add<pf::Image>("lucky").raycast_target = false;
-  std::string code = root.app().prefs().get_string("Language").value_or("");
-  std::string words = code == "RUSSIAN" ? "УДАЧА!" : "LUCKY!";
-  pf::Text& t = kit::text(root.scene(), root, "", words, 56, {0, -70}, {400, 80}, {1, 1, 1, 1});
+  // In the player's language when the banner appears, whatever the code.
+  pf::Text& t = kit::text(root.scene(), root, "", tr_or_built(TextId::lucky_merge, text_language(root.app())),
+                          56, {0, -70}, {400, 80}, kit::kOnButton);
   t.wrap = false;
   auto& a = root.add<pf::Animator>();
   a.add_state(anim::lucky_show());
@@ -108,6 +105,8 @@ void build_lucky(pf::Object& root) {
 void build_creature_templates(MainScene& ms) {
   pf::Scene& s = *ms.scene;
   auto kit = std::make_shared<CreatureKit>();
+  kit->layers = ms.layers;
+  kit->canvas = ms.canvas->get<pf::Canvas>();
   kit->plus_money = &s.add_template("plus_money", [](pf::Object& root) {
     build_popup(root, "popup_coin", {0.45f, 0.27f, 0.02f, 1});
   });
@@ -118,8 +117,17 @@ void build_creature_templates(MainScene& ms) {
   kit->lucky = &s.add_template("Panel_lucky", build_lucky);
   for (const LevelRow& row : kLevelTable) {
     const pf::Template& t =
-        s.add_template(row.tag, [kit, &row](pf::Object& root) { build_dog(root, *kit, row); });
+        s.add_template(level_tag(row.level), [kit, &row](pf::Object& root) { build_dog(root, *kit, row); });
     kit->cats[static_cast<size_t>(row.level - 1)] = &t;
   }
   ms.cats = kit->cats;
+
+  // A timed spawn is of one of the first six levels.
+  Game& g = *ms.game;
+  g.cat01 = ms.cats[0];
+  g.cat02 = ms.cats[1];
+  g.cat03 = ms.cats[2];
+  g.cat04 = ms.cats[3];
+  g.cat05 = ms.cats[4];
+  g.cat06 = ms.cats[5];
 }

@@ -4,23 +4,15 @@
 #include <string>
 
 #include "content/ui_kit.h"
+#include "creatures/level_table.h"
 #include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "scenes/final.h"
-#include "scenes/music_controller.h"
+#include "state/texts.h"
 
 namespace {
-
-const char* const kClosingRu =
-    "Все пятнадцать собак найдены! От первых шагов на морском берегу до далёких звёзд — теперь открыты все "
-    "эпохи. Собаки благодарят тебя: их великое путешествие завершено.";
-const char* const kClosingEn =
-    "All fifteen dogs are found! From their first steps on the seashore to the distant stars, every era is "
-    "open now. The dogs thank you: their great journey is complete.";
-
-const pf::Color kInk{0.35f, 0.18f, 0.08f, 1};
 
 struct Layout {
   float scale;  // tablets see the whole screen a little smaller
@@ -33,10 +25,10 @@ const Layout kOther{0.8f, {-320, -640}, {320, -640}, {560, 170}};
 
 pf::Object& labelled_button(pf::Scene& scene, pf::Object& parent, const std::string& handler,
                             std::function<void()> action, const std::string& sprite, const std::string& name,
-                            const std::string& label_name, const std::string& text, pf::Vec2 pos,
-                            pf::Vec2 size, pf::Text*& label) {
+                            const std::string& label_name, TextId text, pf::Vec2 pos, pf::Vec2 size,
+                            pf::Text*& label) {
   pf::Object& b = kit::button(scene, parent, handler, std::move(action), sprite, pos, size, name);
-  label = &kit::text(scene, b, label_name, text, 56, {}, size, {1, 1, 1, 1});
+  label = &kit::text(scene, b, label_name, text, 56, {}, size, kit::kOnButton);
   return b;
 }
 
@@ -44,11 +36,7 @@ void build_final(pf::Scene& scene, const Layout& l) {
   pf::Object& controller = scene.create("final");
   auto& fin = controller.add<final>();
 
-  pf::Object& music = scene.create("Music");
-  music.add<pf::AudioSource>().loop = true;
-  auto& mc = music.add<music_controller>();
-  mc.intro_music = "intro_music";
-  mc.gameplay_music = "gameplay_music";
+  kit::music(scene);
 
   pf::Object& canvas = scene.create("Canvas");
   canvas.add<pf::Canvas>().fit();
@@ -58,21 +46,24 @@ void build_final(pf::Scene& scene, const Layout& l) {
   pf::Object& menu = kit::node(scene, canvas, "menu_final", {}, {1080, 1920});
   menu.local_scale = {l.scale, l.scale, 1};
   fin.Text_cosmos =
-      &kit::text(scene, menu, "Text_cosmos", "Congratulations!", 100, {0, 780}, {860, 170}, kInk);
-  kit::image(scene, menu, "Image_final_dog", "dog15", {0, 380}, {520, 520});
+      &kit::text(scene, menu, "Text_cosmos", TextId::final_header, 100, {0, 780}, {860, 170}, kit::kTitleInk);
+  kit::image(scene, menu, "Image_final_dog", "dog" + level_digits(kMaxLevel), {0, 380}, {520, 520});
 
-  for (bool ru : {true, false}) {
-    pf::Text& t = kit::text(scene, menu, ru ? "Text_cosmos_desc_ru" : "Text_cosmos_desc_en",
-                            ru ? kClosingRu : kClosingEn, 50, {0, -110}, {860, 480}, kInk);
-    (ru ? fin.Text_cosmos_desc_ru : fin.Text_cosmos_desc_en) = &t.object();
+  // The closing words in every language; the last comes first, so that with
+  // all of them showing (a code of no language) the built one lies on top.
+  for (int i = kLanguageCount - 1; i >= 0; --i) {
+    const Language language{i};
+    pf::Text& t = kit::text(scene, menu, std::string("Text_cosmos_desc_") + language.row().suffix,
+                            tr(TextId::final_closing, language), 50, {0, -110}, {860, 480}, kit::kTitleInk);
+    fin.Text_cosmos_desc[static_cast<size_t>(i)] = &t.object();
   }
 
   fin.Button_back_game = &labelled_button(
       scene, menu, "Back_to_game", [&fin] { fin.Back_to_game(); }, "button_green", "Button_back_game",
-      "Text_button_back", "Back to game", l.back_pos, l.button_size, fin.Text_button_back);
+      "Text_button_back", TextId::final_back, l.back_pos, l.button_size, fin.Text_button_back);
   fin.Button_new_game = &labelled_button(
       scene, menu, "New_game", [&fin] { fin.New_game(); }, "button_blue", "Button_new_game",
-      "Text_button_new", "New game", l.new_pos, l.button_size, fin.Text_button_new);
+      "Text_button_new", TextId::final_new, l.new_pos, l.button_size, fin.Text_button_new);
 }
 
 }  // namespace

@@ -9,23 +9,10 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "scenes/intro.h"
-#include "scenes/music_controller.h"
 #include "scenes/typing_text_effect.h"
+#include "state/texts.h"
 
 namespace {
-
-const char* const kStory1En =
-    "Long ago the first dogs lived in the warm sea. One morning the bravest of them swam to the shore, "
-    "shook off the water and barked at the sun.";
-const char* const kStory2En =
-    "Since then the dogs have travelled from era to era: from wild forests to ancient cities and on to the "
-    "stars. Merge them and help them find their way!";
-const char* const kStory1Ru =
-    "Давным-давно первые собаки жили в тёплом море. Однажды утром самая смелая из них доплыла до берега, "
-    "отряхнулась и залаяла на солнце.";
-const char* const kStory2Ru =
-    "С тех пор собаки странствуют из эпохи в эпоху: от диких лесов к древним городам и дальше, к звёздам. "
-    "Объединяй их и помоги им найти свой путь!";
 
 constexpr float kFirstPause = 0.5f;    // before the first text starts typing
 constexpr float kBetweenTexts = 0.6f;  // after the first text, before the second
@@ -51,7 +38,7 @@ const Layout kOther{
 
 pf::Object& story_text(pf::Scene& scene, pf::Object& parent, const std::string& name, const char* story,
                        pf::Vec2 pos, const Layout& l, float pause) {
-  pf::Text& t = kit::text(scene, parent, name, story, l.font_size, pos, l.text_size, {1, 1, 1, 1});
+  pf::Text& t = kit::text(scene, parent, name, story, l.font_size, pos, l.text_size, kit::kOnButton);
   t.valign = pf::VAlign::Top;
   auto& typing = t.object().add<Typing_text_effect>();
   typing.pause_to_text = pause;
@@ -72,11 +59,7 @@ void build_intro(pf::Scene& scene, const Layout& l) {
   story.click = "click";
   controller.add<pf::AudioSource>();
 
-  pf::Object& music = scene.create("Music");
-  music.add<pf::AudioSource>().loop = true;
-  auto& mc = music.add<music_controller>();
-  mc.intro_music = "intro_music";
-  mc.gameplay_music = "gameplay_music";
+  kit::music(scene);
 
   pf::Object& canvas = scene.create("Canvas");
   canvas.add<pf::Canvas>().fit();
@@ -85,14 +68,19 @@ void build_intro(pf::Scene& scene, const Layout& l) {
   pf::Object& bg = kit::image(scene, menu, "Background_intro", "bg_intro", {}, {});
   kit::stretch(bg);
 
-  story.Text_cosmos_1_ru =
-      &story_text(scene, menu, "Text_cosmos_1_ru", kStory1Ru, l.text_1_pos, l, kFirstPause);
-  story.Text_cosmos_2_ru =
-      &story_text(scene, menu, "Text_cosmos_2_ru", kStory2Ru, l.text_2_pos, l, second_pause(kStory1Ru));
-  story.Text_cosmos_1_en =
-      &story_text(scene, menu, "Text_cosmos_1_en", kStory1En, l.text_1_pos, l, kFirstPause);
-  story.Text_cosmos_2_en =
-      &story_text(scene, menu, "Text_cosmos_2_en", kStory2En, l.text_2_pos, l, second_pause(kStory1En));
+  // Both stories in every language, the intro shows the player's. The last
+  // language comes first, so that with all of them showing (a code of no
+  // language) the built one lies on top.
+  for (int i = kLanguageCount - 1; i >= 0; --i) {
+    const Language language{i};
+    const std::string suffix = language.row().suffix;
+    const char* first = tr(TextId::intro_story_1, language);
+    story.Text_cosmos_1[static_cast<size_t>(i)] =
+        &story_text(scene, menu, "Text_cosmos_1_" + suffix, first, l.text_1_pos, l, kFirstPause);
+    story.Text_cosmos_2[static_cast<size_t>(i)] =
+        &story_text(scene, menu, "Text_cosmos_2_" + suffix, tr(TextId::intro_story_2, language), l.text_2_pos,
+                    l, second_pause(first));
+  }
 
   // Behind the dogs: the screen goes dark while they are still flying.
   pf::Object& curtain = kit::image(scene, menu, "black_zanaves", "", {}, {}, {0, 0, 0, 0.3f});
@@ -103,7 +91,7 @@ void build_intro(pf::Scene& scene, const Layout& l) {
     std::string n = std::to_string(k + 1);
     pf::Object& dog = kit::image(scene, menu, "cat_cosmos_" + n, "dog0" + n, l.dogs[static_cast<size_t>(k)],
                                  {l.dog_size, l.dog_size});
-    dog.get<pf::Image>()->raycast_target = false;
+    kit::no_rays(dog);
     story.cat_cosmos[static_cast<size_t>(k)] = &dog;
   }
 
@@ -111,8 +99,8 @@ void build_intro(pf::Scene& scene, const Layout& l) {
       scene, menu, "buttion_start_game", [&story] { story.buttion_start_game(); }, "button_green",
       l.button_pos, l.button_size, "button_start_game");
   story.button_start_game = &button;
-  pf::Text& label =
-      kit::text(scene, button, "Text_button_start", "To begin", 60, {}, l.button_size, {1, 1, 1, 1});
+  pf::Text& label = kit::text(scene, button, "Text_button_start", TextId::intro_start, 60, {}, l.button_size,
+                              kit::kOnButton);
   story.Text_button_start = &label;
   story.menu_intro = &menu;
 }

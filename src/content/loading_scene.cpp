@@ -26,8 +26,7 @@ void build_loading_scene(pf::Scene& scene) {
   pf::Object& bg = kit::image(scene, canvas, "Background_loading", "bg_loading", {}, {});
   kit::stretch(bg);
   kit::image(scene, canvas, "Image_logo_dog", "dog01", {0, 220}, {420, 420});
-  pf::Text& title = kit::text(scene, canvas, "Text_title", "Pawfuse", 120, {0, -90}, {1000, 180});
-  title.color = {0.35f, 0.18f, 0.08f, 1};
+  kit::text(scene, canvas, "Text_title", TextId::game_title, 120, {0, -90}, {1000, 180}, kit::kTitleInk);
   pf::Object& paw = kit::image(scene, canvas, "Image_paw", "paw", {0, -480}, {150, 150});
   paw.add<Spinner>();
 

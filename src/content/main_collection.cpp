@@ -1,5 +1,5 @@
 // The collection menu: the header and the counter, a window on the grid of
-// fifteen slots (three across, five down) with its scroll bar, and the
+// a slot per level (three across, five down) with its scroll bar, and the
 // description view that a discovered dog's slot opens in the grid's place.
 //
 // The whole grid fits its window on every screen (the canvas is always 1920
@@ -23,8 +23,6 @@ constexpr pf::Vec2 kWindow{kColumns * kPitchX, 5 * kPitchY};
 constexpr float kWindowY = -60;  // the window's centre in the form
 constexpr float kBarWidth = 16;
 
-std::string two_digits(int k) { return (k < 10 ? "0" : "") + std::to_string(k); }
-
 // Hangs an object from its parent's top edge.
 void from_top(pf::Object& o, pf::Vec2 size) {
   o.rect.anchor_min = o.rect.anchor_max = {0.5f, 1};
@@ -42,14 +40,14 @@ void build_grid(MainScene& ms, pf::Object& form) {
   g.Menu_collection_panel_collection = &window;
   auto& scroll = window.add<Collection_scroll>();
   pf::Object& content = kit::node(s, window, "Collection_grid_content");
-  const int rows = (Game::kLevels + kColumns - 1) / kColumns;
+  const int rows = (kMaxLevel + kColumns - 1) / kColumns;
   from_top(content, {kWindow.x, static_cast<float>(rows) * kPitchY});
   scroll.content = &content;
 
-  for (int k = 1; k <= Game::kLevels; ++k) {
+  for (int k = 1; k <= kMaxLevel; ++k) {
     const size_t i = static_cast<size_t>(k - 1);
     const int col = (k - 1) % kColumns, row = (k - 1) / kColumns;
-    pf::Object& slot = kit::node(s, content, "Collection_slot_" + two_digits(k), {}, {kPitchX, kPitchY});
+    pf::Object& slot = kit::node(s, content, "Collection_slot_" + level_digits(k), {}, {kPitchX, kPitchY});
     kit::anchor(slot, {0.5f, 1});
     slot.set_anchored_position(
         {(static_cast<float>(col) - 1) * kPitchX, -(static_cast<float>(row) + 0.5f) * kPitchY});
@@ -58,22 +56,22 @@ void build_grid(MainScene& ms, pf::Object& form) {
 
     // The placeholder catches touches too: a drag on it scrolls the window.
     g.unknown_cat[i] =
-        &kit::image(s, slot, "unknown_cat" + two_digits(k), "slot_unknown", {}, {kSlot, kSlot});
-    pf::Object& b = kit::image(s, slot, "Button_collection_cat" + two_digits(k), "panel", {}, {kSlot, kSlot},
-                               {1, 0.96f, 0.88f, 1});
-    b.add<ScrollButton>("button_collection_cat" + two_digits(k), [&g, k] { g.button_collection_cat(k); });
-    no_rays(kit::image(s, b, "", g.sprite_cat[i], {0, 0}, {kSlot - 30, kSlot - 30}));
+        &kit::image(s, slot, "unknown_cat" + level_digits(k), "slot_unknown", {}, {kSlot, kSlot});
+    pf::Object& b = kit::image(s, slot, "Button_collection_cat" + level_digits(k), "panel", {},
+                               {kSlot, kSlot}, {1, 0.96f, 0.88f, 1});
+    b.add<ScrollButton>("button_collection_cat" + level_digits(k), [&g, k] { g.button_collection_cat(k); });
+    kit::no_rays(kit::image(s, b, "", g.sprite_cat[i], {0, 0}, {kSlot - 30, kSlot - 30}));
     g.Button_collection_cat[i] = &b;
   }
 
   // The scroll bar: a track along the window's right edge and its handle.
   pf::Object& track = kit::image(s, form, "Menu_collection_scrollbar", "panel_dark",
                                  {kWindow.x / 2 + 30, kWindowY}, {kBarWidth, kWindow.y}, {1, 1, 1, 0.35f});
-  no_rays(track);
+  kit::no_rays(track);
   g.Menu_collection_scrollbar = &track;
   pf::Object& handle = kit::image(s, track, "Menu_collection_scrollbar_handle", "panel_dark", {}, {});
   from_top(handle, {kBarWidth, kWindow.y});
-  no_rays(handle);
+  kit::no_rays(handle);
   scroll.handle = &handle;
 }
 
@@ -85,12 +83,12 @@ void build_description(MainScene& ms, pf::Object& form) {
   view.set_active(false);
   g.Menu_collection_panel_description = &view;
   pf::Object& picture = kit::image(s, view, "image_collection_descript", "dog01", {0, 340}, {440, 440});
-  no_rays(picture);
+  kit::no_rays(picture);
   g.image_collection_descript = &picture;
   g.Text_collection_name_description =
-      &label(s, view, "Text_collection_name_description", "", 60, {0, 60}, {680, 90});
+      &kit::text(s, view, "Text_collection_name_description", "", 60, {0, 60}, {680, 90});
   g.Text_collection_description =
-      &label(s, view, "Text_collection_description", "", 36, {0, -250}, {680, 420});
+      &kit::text(s, view, "Text_collection_description", "", 36, {0, -250}, {680, 420});
   ok_button(ms, view, "button_collection_description_exit", [&g] { g.button_collection_description_exit(); },
             {0, -525});
 }
@@ -102,10 +100,14 @@ void build_collection_menu(MainScene& ms) {
   Game& g = *ms.game;
   kit::Dialog d = hidden_dialog(ms, "Menu_collection_panel", "Menu_collection_panel_form", kForm);
   g.Menu_collection_panel = d.root;
+  g.Menu_collection_panel_form = d.form;
   g.text_header_collection =
-      &label(s, *d.form, "text_header_collection", "Collection", 72, {0, 760}, {560, 100});
-  close_button(ms, *d.form, "button_menu_collection_exit", [&g] { g.button_menu_collection_exit(); });
-  g.text_opened_cats = &label(s, *d.form, "text_opened_cats", "Opened 1 / 15", 46, {0, 655}, {640, 70});
+      &kit::text(s, *d.form, "text_header_collection", TextId::collection_header, 72, {0, 760}, {560, 100});
+  kit::close_button(s, *d.form, "button_menu_collection_exit", [&g] { g.button_menu_collection_exit(); });
+  // Before the first discovery the counter reads 1.
+  g.text_opened_cats = &kit::text(
+      s, *d.form, "text_opened_cats",
+      fill(built_text(TextId::collection_opened), {"1", std::to_string(kMaxLevel)}), 46, {0, 655}, {640, 70});
   build_grid(ms, *d.form);
   build_description(ms, *d.form);
 }

@@ -11,6 +11,7 @@
 #include "content/animations.h"
 #include "content/main_scene.h"
 #include "content/ui_kit.h"
+#include "creatures/level_table.h"
 #include "creatures/sorting_y.h"
 #include "main_screen/game.h"
 #include "platform/animator.h"
@@ -25,14 +26,8 @@ constexpr float kFieldTop = kScreen - kBarHeight;
 constexpr float kFieldSideInset = 12;
 constexpr float kBottomBarHeight = 280;
 
-const pf::Color kInk{0.24f, 0.17f, 0.12f, 1};
-const pf::Color kOnBar{1, 1, 1, 1};
 // Each era's field has its own light, so the three layers tell apart at a glance.
 const pf::Color kEraTint[3] = {{1, 1, 1, 1}, {0.93f, 0.86f, 0.7f, 1}, {0.78f, 0.86f, 1, 1}};
-
-void no_rays(pf::Object& o) {
-  if (auto* img = o.get<pf::Image>()) img->raycast_target = false;
-}
 
 // A strip across the canvas at its top (or bottom), `height` tall.
 void strip(pf::Object& o, bool top, float height) {
@@ -51,17 +46,23 @@ void field_rect(pf::Object& o, float outset) {
   o.set_anchored_position({0, 0});
 }
 
-void balance_row(pf::Scene& s, pf::Object& bar, const char* icon, const char* text_name, float y) {
+pf::Text& balance_row(pf::Scene& s, pf::Object& bar, const char* icon, const char* text_name, float y) {
   pf::Object& i = kit::image(s, bar, "", icon, {0, 0}, {72, 72});
   kit::anchor(i, {0, 1});
   i.set_anchored_position({56, y});
-  no_rays(i);
-  pf::Text& t = kit::text(s, bar, text_name, "x 0", 52, {0, 0}, {230, 80}, kOnBar);
+  kit::no_rays(i);
+  pf::Text& t = kit::text(s, bar, text_name, fill(built_text(TextId::balance), {"0"}), 52, {0, 0}, {230, 80},
+                          kit::kOnButton, pf::HAlign::Left);
   kit::anchor(t.object(), {0, 1}, {0, 0.5f});
   t.object().set_anchored_position({100, y});
-  t.halign = pf::HAlign::Left;
   t.wrap = false;
+  return t;
 }
+
+// The bottom row has six slots across its width. Six of this size fit the
+// slimmest phone's 887 units.
+constexpr int kBottomSlots = 6;
+constexpr float kBottomButtonSize = 136;
 
 }  // namespace
 
@@ -78,13 +79,14 @@ void build_field_and_bar(MainScene& ms) {
   Game* game = &main.add<Game>();
   ms.game = game;
   ms.main_object = &main;
+  Game& g = *game;
 
   pf::Object& bg = kit::image(s, canvas, "Background", "bg_main", {}, {});
   kit::stretch(bg);
-  no_rays(bg);
+  kit::no_rays(bg);
   pf::Object& bar_back = kit::image(s, canvas, "Bar_back", "bar", {}, {});
   strip(bar_back, true, kBarHeight);
-  no_rays(bar_back);
+  kit::no_rays(bar_back);
 
   // The field holds exactly the three layers and the glow: the era views
   // reorder these four siblings.
@@ -102,14 +104,20 @@ void build_field_and_bar(MainScene& ms) {
     sort.ReverseWorkingDirection = false;  // the lowest dog is drawn in front
     ms.layers[static_cast<size_t>(i)] = &layer;
   }
-  no_rays(kit::image(s, field, "Glow_effect", "glow", {}, {170, 170}));
+  g.Panel_center_1 = ms.layers[0];
+  g.Panel_center_2 = ms.layers[1];
+  g.Panel_center_3 = ms.layers[2];
+  pf::Object& glow = kit::image(s, field, "Glow_effect", "glow", {}, {170, 170});
+  kit::no_rays(glow);
+  g.Glow_effect = &glow;
 
   pf::Object& bar = s.create("Bar", &canvas);
   strip(bar, true, kBarHeight);
   ms.bar = &bar;
-  balance_row(s, bar, "coin", "Text_money", -52);
-  balance_row(s, bar, "diamond", "Text_diamond", -140);
+  g.Text_money = &balance_row(s, bar, "coin", "Text_money", -52);
+  g.Text_diamond = &balance_row(s, bar, "diamond", "Text_diamond", -140);
 
+  pf::Object** era_buttons[] = {&g.Button_era_1, &g.Button_era_2, &g.Button_era_3};
   for (int k = 1; k <= 3; ++k) {
     std::string n = std::to_string(k);
     pf::Object& b = kit::button(
@@ -122,18 +130,21 @@ void build_field_and_bar(MainScene& ms) {
         "button_round", {}, {116, 116}, "Button_era_" + n);
     kit::anchor(b, {1, 0.5f});
     b.set_anchored_position({-492.0f + 124.0f * static_cast<float>(k - 1), 0});
-    no_rays(kit::image(s, b, "", "era_" + n, {0, 2}, {84, 84}));
+    kit::no_rays(kit::image(s, b, "", "era_" + n, {0, 2}, {84, 84}));
+    *era_buttons[k - 1] = &b;
   }
 
   pf::Object& timer = kit::image(s, bar, "Timer", "timer", {}, {164, 164});
   kit::anchor(timer, {1, 0.5f});
   timer.set_anchored_position({-96, -2});
-  no_rays(timer);
+  kit::no_rays(timer);
   auto& pulse = timer.add<pf::Animator>();
   pulse.add_state(anim::button_add_cat_1());
-  pf::Text& countdown =
-      kit::text(s, timer, "Text_second_last_button", "", Game::kCountdownFont, {0, -12}, {124, 90}, kInk);
+  pf::Text& countdown = kit::text(s, timer, "Text_second_last_button", "", Game::kCountdownFont, {0, -12},
+                                  {124, 90}, kit::kInk);
   countdown.wrap = false;
+  g.Timer = &timer;
+  g.Text_second_last_button = &countdown;
 
   // Shown once the game has been completed: back to the final screen.
   pf::Object& over = kit::button(
@@ -141,7 +152,8 @@ void build_field_and_bar(MainScene& ms) {
       "button_gameover");
   kit::anchor(over, {0, 0}, {0.5f, 1});
   over.set_anchored_position({86, -12});
-  no_rays(kit::image(s, over, "", "dog15", {0, 0}, {100, 100}));
+  kit::no_rays(kit::image(s, over, "", "dog" + level_digits(kMaxLevel), {0, 0}, {100, 100}));
+  g.button_gameover = &over;
 
   pf::Object& bottom = s.create("Bottom_bar", &canvas);
   strip(bottom, false, kBottomBarHeight);
@@ -150,4 +162,15 @@ void build_field_and_bar(MainScene& ms) {
   pf::Object& menus = s.create("Menus", &canvas);
   kit::stretch(menus);
   ms.menus = &menus;
+}
+
+pf::Object& bottom_button(MainScene& ms, int slot, const char* handler, const char* icon,
+                          std::function<void()> action) {
+  pf::Scene& s = *ms.scene;
+  pf::Object& b = kit::button(s, *ms.bottom_bar, handler, std::move(action), "button_round", {},
+                              {kBottomButtonSize, kBottomButtonSize});
+  kit::anchor(b, {(static_cast<float>(slot) + 0.5f) / kBottomSlots, 0.5f});
+  b.set_anchored_position({0, 0});
+  kit::no_rays(kit::image(s, b, "", icon, {0, 4}, {kBottomButtonSize * 0.64f, kBottomButtonSize * 0.64f}));
+  return b;
 }

@@ -6,25 +6,17 @@
 #include "content/main_progress_parts.h"
 #include "main_screen/game.h"
 
-namespace {
-
 using namespace progress_ui;
-
-// The bottom row has six slots across; the economy's three buttons take the
-// left half, these the right. Six of this size fit the slimmest phone.
-constexpr int kBottomSlots = 6;
-constexpr float kOpenerSize = 136;
-
-}  // namespace
 
 void build_help_panel(MainScene& ms) {
   pf::Scene& s = *ms.scene;
   Game& g = *ms.game;
   kit::Dialog d = hidden_dialog(ms, "Menu_help", "Menu_help_childform", {kFormWidth, 1500});
   g.Menu_help = d.root;
-  close_button(ms, *d.form, "button_menu_help_exit", [&g] { g.button_menu_help_exit(); });
+  g.Menu_help_childform = d.form;
+  kit::close_button(s, *d.form, "button_menu_help_exit", [&g] { g.button_menu_help_exit(); });
   g.Text_Name_Header_help =
-      &label(s, *d.form, "Text_Name_Header_help", "How to play?", 72, {0, 620}, {600, 110});
+      &kit::text(s, *d.form, "Text_Name_Header_help", TextId::help_header, 72, {0, 620}, {600, 110});
   struct Line {
     const char* name;
     const char* icon;
@@ -38,10 +30,8 @@ void build_help_panel(MainScene& ms) {
   };
   float y = 390;
   for (const Line& line : lines) {
-    no_rays(kit::image(s, *d.form, "", line.icon, {-300, y}, {150, 150}));
-    pf::Text& t = label(s, *d.form, line.name, "", 40, {80, y}, {560, 260});
-    t.halign = pf::HAlign::Left;
-    *line.text = &t;
+    kit::no_rays(kit::image(s, *d.form, "", line.icon, {-300, y}, {150, 150}));
+    *line.text = &kit::text(s, *d.form, line.name, "", 40, {80, y}, {560, 260}, kit::kInk, pf::HAlign::Left);
     y -= 290;
   }
 }
@@ -53,18 +43,23 @@ void build_settings_panel(MainScene& ms) {
                                 "Menu_collection_panel_configuration_childform", {kFormWidth, 1000});
   g.Menu_collection_panel_configuration = d.root;
   g.Menu_configuration_childform = d.form;
-  close_button(ms, *d.form, "button_menu_configuratin_exit", [&g] { g.button_menu_configuratin_exit(); });
-  g.text_header_collection_configuration =
-      &label(s, *d.form, "text_header_collection_configuration", "Settings", 72, {0, 400}, {560, 110});
+  kit::close_button(s, *d.form, "button_menu_configuratin_exit", [&g] { g.button_menu_configuratin_exit(); });
+  g.text_header_collection_configuration = &kit::text(s, *d.form, "text_header_collection_configuration",
+                                                      TextId::settings_header, 72, {0, 400}, {560, 110});
 
-  // The flag of the language a press switches to; only one shows at a time.
-  g.Button_change_language_en = &kit::button(
-      s, *d.form, "button_menu_configuratin_language_en", [&g] { g.button_menu_configuratin_language_en(); },
-      "flag_en", {0, 170}, {240, 160}, "Button_change_language_en");
-  g.Button_change_language_ru = &kit::button(
-      s, *d.form, "button_menu_configuratin_language_ru", [&g] { g.button_menu_configuratin_language_ru(); },
-      "flag_ru", {0, 170}, {240, 160}, "Button_change_language_ru");
-  g.Button_change_language_ru->set_active(false);
+  // A flag per language: a press switches to it. Only the flags of the other
+  // languages show, so with two languages one flag stands here at a time; the
+  // scene starts with the first language's.
+  for (int i = 0; i < kLanguageCount; ++i) {
+    const Language language{i};
+    const std::string suffix = language.row().suffix;
+    pf::Object& flag = kit::button(
+        s, *d.form, "button_menu_configuratin_language_" + suffix,
+        [&g, language] { g.button_menu_configuratin_language(language); }, "flag_" + suffix, {0, 170},
+        {240, 160}, "Button_change_language_" + suffix);
+    flag.set_active(i == 0);
+    g.Button_change_language[static_cast<size_t>(i)] = &flag;
+  }
 
   // The sound button shows the sound as it is; a press turns it the other way.
   g.Button_change_sound_on = &kit::button(
@@ -78,30 +73,15 @@ void build_settings_panel(MainScene& ms) {
   pf::Object& privacy = kit::button(s, *d.form, "button_menu_configuratin_privacy_policy",
                                     [&g] { g.button_menu_configuratin_privacy_policy(); }, "button_blue",
                                     {0, -330}, {640, 130});
-  g.Text_privacy_policy =
-      &label(s, privacy, "Text_privacy_policy", "Privacy policy", 36, {0, 0}, {600, 110}, kOnButton);
+  g.Text_privacy_policy = &kit::text(s, privacy, "Text_privacy_policy", TextId::privacy_policy, 36, {0, 0},
+                                     {600, 110}, kit::kOnButton);
 }
 
 void build_progress_openers(MainScene& ms) {
-  pf::Scene& s = *ms.scene;
   Game& g = *ms.game;
-  struct Opener {
-    const char* handler;
-    const char* icon;
-    std::function<void()> action;
-  };
-  Opener openers[] = {
-      {"button_menu_collection_enter", "icon_collection", [&g] { g.button_menu_collection_enter(); }},
-      {"button_menu_help_enter", "icon_help", [&g] { g.button_menu_help_enter(); }},
-      {"button_menu_configuratin_enter", "icon_settings", [&g] { g.button_menu_configuratin_enter(); }},
-  };
-  int slot = kBottomSlots / 2;
-  for (Opener& o : openers) {
-    pf::Object& b = kit::button(s, *ms.bottom_bar, o.handler, std::move(o.action), "button_round", {},
-                                {kOpenerSize, kOpenerSize});
-    kit::anchor(b, {(static_cast<float>(slot) + 0.5f) / kBottomSlots, 0.5f});
-    b.set_anchored_position({0, 0});
-    no_rays(kit::image(s, b, "", o.icon, {0, 4}, {kOpenerSize * 0.64f, kOpenerSize * 0.64f}));
-    ++slot;
-  }
+  bottom_button(ms, 3, "button_menu_collection_enter", "icon_collection",
+                [&g] { g.button_menu_collection_enter(); });
+  bottom_button(ms, 4, "button_menu_help_enter", "icon_help", [&g] { g.button_menu_help_enter(); });
+  bottom_button(ms, 5, "button_menu_configuratin_enter", "icon_settings",
+                [&g] { g.button_menu_configuratin_enter(); });
 }

@@ -6,14 +6,10 @@
 #include <string>
 
 #include "content/main_progress_parts.h"
+#include "main_screen/era_table.h"
 #include "main_screen/game.h"
 
 namespace progress_ui {
-
-pf::Text& label(pf::Scene& s, pf::Object& parent, const std::string& name, const std::string& value,
-                float font, pf::Vec2 pos, pf::Vec2 size, pf::Color color) {
-  return kit::text(s, parent, name, value, font, pos, size, color);
-}
 
 kit::Dialog hidden_dialog(MainScene& ms, const std::string& name, const std::string& form, pf::Vec2 size) {
   kit::Dialog d = kit::dialog(*ms.scene, *ms.menus, name, form, size);
@@ -21,23 +17,12 @@ kit::Dialog hidden_dialog(MainScene& ms, const std::string& name, const std::str
   return d;
 }
 
-pf::Object& close_button(MainScene& ms, pf::Object& form, const std::string& handler,
-                         std::function<void()> action) {
-  pf::Vec2 size = form.size();
-  return kit::button(*ms.scene, form, handler, std::move(action), "close", {size.x / 2 - 80, size.y / 2 - 80},
-                     {120, 120});
-}
-
 pf::Object& ok_button(MainScene& ms, pf::Object& parent, const std::string& handler,
                       std::function<void()> action, pf::Vec2 pos) {
   pf::Object& ok =
       kit::button(*ms.scene, parent, handler, std::move(action), "button_green", pos, {360, 130});
-  label(*ms.scene, ok, "", "OK", 64, {0, 0}, {340, 110}, kOnButton);
+  kit::text(*ms.scene, ok, "", TextId::button_ok, 64, {0, 0}, {340, 110}, kit::kOnButton);
   return ok;
-}
-
-void no_rays(pf::Object& o) {
-  if (auto* img = o.get<pf::Image>()) img->raycast_target = false;
 }
 
 }  // namespace progress_ui
@@ -46,21 +31,20 @@ namespace {
 
 using namespace progress_ui;
 
-std::string two_digits(int k) { return (k < 10 ? "0" : "") + std::to_string(k); }
-
 void build_new_cat_panel(MainScene& ms) {
   pf::Scene& s = *ms.scene;
   Game& g = *ms.game;
   kit::Dialog d = hidden_dialog(ms, "Menu_new_cat", "Menu_new_cat_childform", {kFormWidth, 1300});
   g.Menu_new_cat = d.root;
-  g.Text_Name_Header_panel_new_cat =
-      &label(s, *d.form, "Text_Name_Header_panel_new_cat", "New dog", 76, {0, 540}, {780, 110});
+  g.Menu_new_cat_childform = d.form;
+  g.Text_Name_Header_panel_new_cat = &kit::text(s, *d.form, "Text_Name_Header_panel_new_cat",
+                                                TextId::new_dog_header, 76, {0, 540}, {780, 110});
   pf::Object& picture = kit::image(s, *d.form, "Image_new_cat", "dog01", {0, 190}, {380, 380});
-  no_rays(picture);
+  kit::no_rays(picture);
   g.Image_new_cat = &picture;
-  g.Text_name_panel_new_cat = &label(s, *d.form, "Text_name_panel_new_cat", "", 60, {0, -50}, {780, 90});
+  g.Text_name_panel_new_cat = &kit::text(s, *d.form, "Text_name_panel_new_cat", "", 60, {0, -50}, {780, 90});
   g.Text_description_panel_new_cat =
-      &label(s, *d.form, "Text_description_panel_new_cat", "", 36, {0, -290}, {780, 380});
+      &kit::text(s, *d.form, "Text_description_panel_new_cat", "", 36, {0, -290}, {780, 380});
   ok_button(ms, *d.form, "button_new_cat_ok", [&g] { g.button_new_cat_ok(); }, {0, -540});
 }
 
@@ -69,14 +53,15 @@ void build_new_era_panel(MainScene& ms) {
   Game& g = *ms.game;
   kit::Dialog d = hidden_dialog(ms, "Menu_new_era", "Menu_new_era_childform", {kFormWidth, 1100});
   g.Menu_new_era = d.root;
+  g.Menu_new_era_childform = d.form;
   g.Text_Name_Header_panel_new_era =
-      &label(s, *d.form, "Text_Name_Header_panel_new_era", "", 64, {0, 430}, {800, 160});
+      &kit::text(s, *d.form, "Text_Name_Header_panel_new_era", "", 64, {0, 430}, {800, 160});
   // The era panel sets the picture's size per era, up to 400 x 300.
   pf::Object& picture = kit::image(s, *d.form, "Image_new_era", "era_1", {0, 150}, {300, 300});
-  no_rays(picture);
+  kit::no_rays(picture);
   g.Image_new_era = &picture;
   g.Text_description_panel_new_era =
-      &label(s, *d.form, "Text_description_panel_new_era", "", 40, {0, -170}, {780, 280});
+      &kit::text(s, *d.form, "Text_description_panel_new_era", "", 40, {0, -170}, {780, 280});
   ok_button(ms, *d.form, "button_new_era", [&g] { g.button_new_era(); }, {0, -425});
 }
 
@@ -84,8 +69,8 @@ void build_new_era_panel(MainScene& ms) {
 
 void build_progress_menus(MainScene& ms) {
   Game& g = *ms.game;
-  for (int k = 1; k <= Game::kLevels; ++k) g.sprite_cat[static_cast<size_t>(k - 1)] = "dog" + two_digits(k);
-  for (int k = 1; k <= 3; ++k) g.sprite_new_era[static_cast<size_t>(k - 1)] = "era_" + std::to_string(k);
+  for (int k = 1; k <= kMaxLevel; ++k) g.sprite_cat[static_cast<size_t>(k - 1)] = "dog" + level_digits(k);
+  for (int k = 1; k <= kEras; ++k) g.sprite_new_era[static_cast<size_t>(k - 1)] = "era_" + std::to_string(k);
 
   build_help_panel(ms);
   build_collection_menu(ms);

@@ -13,20 +13,12 @@ namespace progress_ui {
 // Tall phones show every form at scale 1 on a canvas 887 (the slimmest) to
 // 1080 units wide, so no form is wider than this.
 inline constexpr float kFormWidth = 860;
-inline const pf::Color kInk{0.24f, 0.17f, 0.12f, 1};
-inline const pf::Color kOnButton{1, 1, 1, 1};
 
-pf::Text& label(pf::Scene& s, pf::Object& parent, const std::string& name, const std::string& value,
-                float font, pf::Vec2 pos, pf::Vec2 size, pf::Color color = kInk);
 // A dimmed full-screen panel with its form, closed until its button opens it.
 kit::Dialog hidden_dialog(MainScene& ms, const std::string& name, const std::string& form, pf::Vec2 size);
-// A close button in a form's top right corner.
-pf::Object& close_button(MainScene& ms, pf::Object& form, const std::string& handler,
-                         std::function<void()> action);
 // A green "OK" button.
 pf::Object& ok_button(MainScene& ms, pf::Object& parent, const std::string& handler,
                       std::function<void()> action, pf::Vec2 pos);
-void no_rays(pf::Object& o);
 
 }  // namespace progress_ui
 

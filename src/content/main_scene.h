@@ -1,9 +1,13 @@
 // Scene 3, the main game, is built in parts; each part adds its objects and
-// wires its components. The parts meet through this record of what exists.
+// sets the references of the components that use them, once, where it builds
+// them. The parts meet through this record of what exists. The scene checks
+// every component's references once it is built (pf::Needs).
 #pragma once
 
 #include <array>
+#include <functional>
 
+#include "creatures/level_table.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 
@@ -11,14 +15,14 @@ class Game;
 
 struct MainScene {
   pf::Scene* scene = nullptr;
-  pf::Object* canvas = nullptr;                // the object named "Canvas"
-  pf::Object* bar = nullptr;                   // top bar: balances, countdown, era buttons
-  pf::Object* field = nullptr;                 // the play field frame holding the three layers
-  std::array<pf::Object*, 3> layers{};         // Panel_center_1..3: levels 1-5, 6-10, 11-15
-  pf::Object* bottom_bar = nullptr;            // the row of menu buttons under the field
-  pf::Object* menus = nullptr;                 // parent of menus and dialogs, drawn above all else
-  pf::Object* main_object = nullptr;           // carries Game and Buy_cats and their audio source
-  std::array<const pf::Template*, 15> cats{};  // creature templates, index = level - 1
+  pf::Object* canvas = nullptr;                       // the object named "Canvas"
+  pf::Object* bar = nullptr;                          // top bar: balances, countdown, era buttons
+  pf::Object* field = nullptr;                        // the play field frame holding the three layers
+  std::array<pf::Object*, 3> layers{};                // Panel_center_1..3: levels 1-5, 6-10, 11-15
+  pf::Object* bottom_bar = nullptr;                   // the row of menu buttons under the field
+  pf::Object* menus = nullptr;                        // parent of menus and dialogs, drawn above all else
+  pf::Object* main_object = nullptr;                  // carries Game and Buy_cats and their audio source
+  std::array<const pf::Template*, kMaxLevel> cats{};  // creature templates, index = level - 1
   Game* game = nullptr;
 };
 
@@ -32,4 +36,9 @@ void build_economy_menus(MainScene& ms);       // buy menu, upgrades, shop, no-m
 void announcements_to_front(MainScene& ms);    // the new-dog and era panels over every menu
 void build_persistence(MainScene& ms);         // Save_load
 void build_main_music(MainScene& ms);          // music_controller
-void wire_game(MainScene& ms);                 // fills Game's references once everything exists
+
+// A round button in one of the six slots (0..5, left to right) of the bottom
+// row, showing an icon: the three menus of the economy on the left, the
+// collection, help and settings on the right.
+pf::Object& bottom_button(MainScene& ms, int slot, const char* handler, const char* icon,
+                          std::function<void()> action);

@@ -23,33 +23,13 @@ namespace {
 // form fits the 1920-unit height either way.
 constexpr pf::Vec2 kTallForm{860, 1760};
 constexpr float kRowWidth = 800;
-// Six of these fit across the slimmest phone's 887 units.
-constexpr float kOpenerSize = 136;
 
-const pf::Color kInk{0.24f, 0.17f, 0.12f, 1};
-const pf::Color kOnButton{1, 1, 1, 1};
+using kit::kInk;
+using kit::kOnButton;
 const pf::Color kAccent{0.16f, 0.45f, 0.2f, 1};
 const pf::Color kLockedTint{0.55f, 0.55f, 0.6f, 1};
 
 std::string digit(int k) { return std::to_string(k); }
-
-void no_rays(pf::Object& o) {
-  if (auto* img = o.get<pf::Image>()) img->raycast_target = false;
-}
-
-pf::Text& label(pf::Scene& s, pf::Object& parent, const std::string& name, const std::string& value,
-                float font, pf::Vec2 pos, pf::Vec2 size, pf::Color color = kInk,
-                pf::HAlign align = pf::HAlign::Center) {
-  pf::Text& t = kit::text(s, parent, name, value, font, pos, size, color);
-  t.halign = align;
-  return t;
-}
-
-// A close button in a form's top right corner.
-void close_button(pf::Scene& s, pf::Object& form, const std::string& handler, std::function<void()> action) {
-  pf::Vec2 size = form.size();
-  kit::button(s, form, handler, std::move(action), "close", {size.x / 2 - 80, size.y / 2 - 80}, {120, 120});
-}
 
 // A price button: a currency icon and the price label that the menu writes.
 pf::Object& price_button(pf::Scene& s, pf::Object& parent, const std::string& handler,
@@ -59,8 +39,10 @@ pf::Object& price_button(pf::Scene& s, pf::Object& parent, const std::string& ha
   pf::Object& b = kit::button(s, parent, handler, std::move(action), coins ? "button_green" : "button_blue",
                               pos, size, object_name);
   float icon = size.y * 0.7f;
-  no_rays(kit::image(s, b, "", coins ? "coin" : "diamond", {-size.x / 2 + icon / 2 + 18, 0}, {icon, icon}));
-  text_out = &label(s, b, text_name, "", 40, {icon / 2 + 6, 0}, {size.x - icon - 24, size.y - 10}, kOnButton);
+  kit::no_rays(
+      kit::image(s, b, "", coins ? "coin" : "diamond", {-size.x / 2 + icon / 2 + 18, 0}, {icon, icon}));
+  text_out =
+      &kit::text(s, b, text_name, "", 40, {icon / 2 + 6, 0}, {size.x - icon - 24, size.y - 10}, kOnButton);
   return b;
 }
 
@@ -71,17 +53,16 @@ void build_no_money_dialog(MainScene& ms, Buy_cats& buy, Shop& shop) {
   dialog.Menu_no_money = d.root;
   buy.Menu_no_money_childform = d.form;
   dialog.Text_Name_Header_nomoney =
-      &label(s, *d.form, "Text_Name_Header_nomoney", "No coins", 60, {0, 215}, {600, 100});
-  dialog.Text_description_menu_nomoney =
-      &label(s, *d.form, "Text_description_menu_nomoney", "Not enough coins, go to the in-game store?", 44,
-             {0, 45}, {700, 200});
+      &kit::text(s, *d.form, "Text_Name_Header_nomoney", TextId::no_coins_header, 60, {0, 215}, {600, 100});
+  dialog.Text_description_menu_nomoney = &kit::text(s, *d.form, "Text_description_menu_nomoney",
+                                                    TextId::no_coins_question, 44, {0, 45}, {700, 200});
   // "YES" leads to the diamond shop.
   pf::Object& yes = kit::button(
       s, *d.form, "button_shop_open", [&shop] { shop.button_shop_open(); }, "button_green", {0, -190},
       {380, 140}, "Button_to_diamondshop");
-  dialog.Text_button_to_diamondshop =
-      &label(s, yes, "Text_button_to_diamondshop", "YES", 60, {0, 0}, {360, 120}, kOnButton);
-  close_button(s, *d.form, "button_menu_nomoney_closed", [&buy] { buy.button_menu_nomoney_closed(); });
+  dialog.Text_button_to_diamondshop = &kit::text(s, yes, "Text_button_to_diamondshop", TextId::no_money_yes,
+                                                 60, {0, 0}, {360, 120}, kOnButton);
+  kit::close_button(s, *d.form, "button_menu_nomoney_closed", [&buy] { buy.button_menu_nomoney_closed(); });
 }
 
 void build_buy_menu(MainScene& ms, Buy_cats& buy) {
@@ -90,23 +71,23 @@ void build_buy_menu(MainScene& ms, Buy_cats& buy) {
   buy.Menu_addcat = d.root;
   buy.Menu_addcat_childpanel = d.form;
   buy.Text_Name_Header_addcat =
-      &label(s, *d.form, "Text_Name_Header_addcat", "Shop", 76, {0, 790}, {640, 110});
-  close_button(s, *d.form, "button_menu_addcat_closed", [&buy] { buy.button_menu_addcat_closed(); });
+      &kit::text(s, *d.form, "Text_Name_Header_addcat", TextId::buy_header, 76, {0, 790}, {640, 110});
+  kit::close_button(s, *d.form, "button_menu_addcat_closed", [&buy] { buy.button_menu_addcat_closed(); });
 
   for (int k = 1; k <= kBuyableDogs; ++k) {
     const int i = k - 1;
     const std::string n = digit(k);
-    const std::string sprite = "dog0" + n;
+    const std::string sprite = "dog" + level_digits(kBuyTable[i].level);
     pf::Object& row = kit::node(s, *d.form, "Row_buy_cat_" + n, {0, 590.0f - 300.0f * i}, {kRowWidth, 280});
 
     pf::Object& open = kit::image(s, row, "Panel_unblocked_buy_cat_" + n, "panel", {0, 0}, {kRowWidth, 280},
                                   {1, 0.96f, 0.88f, 1});
     buy.Panel_unblocked_buy_cat[i] = &open;
-    no_rays(kit::image(s, open, "", sprite, {-295, 0}, {190, 190}));
+    kit::no_rays(kit::image(s, open, "", sprite, {-295, 0}, {190, 190}));
     buy.Text_name_buy_cat[i] =
-        &label(s, open, "Text_name_buy_cat_" + n, "", 44, {-25, 55}, {330, 110}, kInk, pf::HAlign::Left);
-    buy.Text_description_buy_cat[i] = &label(s, open, "Text_description_buy_cat_" + n, "", 34, {-25, -55},
-                                             {330, 70}, kAccent, pf::HAlign::Left);
+        &kit::text(s, open, "Text_name_buy_cat_" + n, "", 44, {-25, 55}, {330, 110}, kInk, pf::HAlign::Left);
+    buy.Text_description_buy_cat[i] = &kit::text(s, open, "Text_description_buy_cat_" + n, "", 34, {-25, -55},
+                                                 {330, 70}, kAccent, pf::HAlign::Left);
     price_button(
         s, open, "button_money_buy_cat0" + n, [&buy, k] { buy.button_buy(k, Currency::Coins); }, "",
         Currency::Coins, {275, 62}, {230, 105}, "Text_money_buy_cat_" + n, buy.Text_money_buy_cat[i]);
@@ -118,8 +99,8 @@ void build_buy_menu(MainScene& ms, Buy_cats& buy) {
     pf::Object& locked =
         kit::image(s, row, "Panel_blocked_buy_cat_" + n, "panel", {0, 0}, {kRowWidth, 280}, kLockedTint);
     buy.Panel_blocked_buy_cat[i] = &locked;
-    no_rays(kit::image(s, locked, "", sprite, {-295, 0}, {190, 190}, {0.1f, 0.1f, 0.15f, 0.55f}));
-    no_rays(kit::image(s, locked, "", "lock", {100, 0}, {170, 170}));
+    kit::no_rays(kit::image(s, locked, "", sprite, {-295, 0}, {190, 190}, {0.1f, 0.1f, 0.15f, 0.55f}));
+    kit::no_rays(kit::image(s, locked, "", "lock", {100, 0}, {170, 170}));
   }
 }
 
@@ -150,7 +131,8 @@ void add_error_template(MainScene& ms, Buy_cats& buy) {
     root.set_size({700, 210});
     root.add<pf::Image>("error").raycast_target = false;
     pf::Text& t =
-        kit::text(s, root, "Text_error_full", "FULL", 96, {0, 0}, {600, 150}, {0.85f, 0.15f, 0.1f, 1});
+        kit::text(s, root, "Text_error_full", tr_or_built(TextId::field_full, text_language(root.app())), 96,
+                  {0, 0}, {600, 150}, {0.85f, 0.15f, 0.1f, 1});
     t.wrap = false;
     root.add<pf::Animator>().add_state(error_show());
     auto& dead = root.add<Anim_dead>();
@@ -167,22 +149,21 @@ void build_upgrades_menu(MainScene& ms, Upgrades& up) {
   // The menu starts closed; its creation leaves that as it is.
   d.root->set_active(false);
   up.Text_Name_Header_upgrade =
-      &label(s, *d.form, "Text_Name_Header_upgrade", "Upgrades", 76, {0, 790}, {640, 110});
-  close_button(s, *d.form, "button_close_upgrades_menu", [&up] { up.button_close_upgrades_menu(); });
+      &kit::text(s, *d.form, "Text_Name_Header_upgrade", TextId::upgrades_header, 76, {0, 790}, {640, 110});
+  kit::close_button(s, *d.form, "button_close_upgrades_menu", [&up] { up.button_close_upgrades_menu(); });
 
-  const char* icons[kUpgrades] = {"timer", "egg", "coin", "lucky"};
   for (int k = 1; k <= kUpgrades; ++k) {
     const int i = k - 1;
     const std::string n = digit(k);
     pf::Object& row = kit::image(s, *d.form, "Row_upgrade_" + n, "panel", {0, 535.0f - 370.0f * i},
                                  {kRowWidth, 350}, {1, 0.96f, 0.88f, 1});
-    no_rays(kit::image(s, row, "", icons[i], {-315, 45}, {150, 150}));
+    kit::no_rays(kit::image(s, row, "", kUpgradeTable[static_cast<size_t>(i)].icon, {-315, 45}, {150, 150}));
     up.Text_name_upgrade[i] =
-        &label(s, row, "Text_name_upgrade_" + n, "", 44, {80, 128}, {560, 64}, kInk, pf::HAlign::Left);
-    up.Text_small_description_upgrade[i] = &label(s, row, "Text_small_description_upgrade_" + n, "", 30,
-                                                  {80, 55}, {560, 80}, kInk, pf::HAlign::Left);
-    up.Text_description_upgrade[i] = &label(s, row, "Text_description_upgrade_" + n, "", 38, {80, -15},
-                                            {560, 56}, kAccent, pf::HAlign::Left);
+        &kit::text(s, row, "Text_name_upgrade_" + n, "", 44, {80, 128}, {560, 64}, kInk, pf::HAlign::Left);
+    up.Text_small_description_upgrade[i] = &kit::text(s, row, "Text_small_description_upgrade_" + n, "", 30,
+                                                      {80, 55}, {560, 80}, kInk, pf::HAlign::Left);
+    up.Text_description_upgrade[i] = &kit::text(s, row, "Text_description_upgrade_" + n, "", 38, {80, -15},
+                                                {560, 56}, kAccent, pf::HAlign::Left);
     up.Button_money_upgrade[i] = &price_button(
         s, row, "button_upgrade_" + n + "_money", [&up, k] { up.button_upgrade(k, Currency::Coins); },
         "Button_money_upgrade_" + n, Currency::Coins, {-120, -112}, {300, 100}, "Text_money_upgrade_" + n,
@@ -199,44 +180,29 @@ void build_shop_menu(MainScene& ms, Shop& shop, reclam_controller& ads) {
   kit::Dialog d = kit::dialog(s, *ms.menus, "Menu_shop", "Menu_shop_childform", {820, 960});
   shop.Menu_shop = d.root;
   shop.Menu_shop_childform = d.form;
-  shop.Text_Name_Header_shop = &label(s, *d.form, "Text_Name_Header_shop", "Shop", 76, {0, 380}, {600, 110});
-  close_button(s, *d.form, "button_shop_closed", [&shop] { shop.button_shop_closed(); });
+  shop.Text_Name_Header_shop =
+      &kit::text(s, *d.form, "Text_Name_Header_shop", TextId::shop_header, 76, {0, 380}, {600, 110});
+  kit::close_button(s, *d.form, "button_shop_closed", [&shop] { shop.button_shop_closed(); });
 
   pf::Object& offer =
       kit::image(s, *d.form, "Panel_free_diamond", "panel", {0, -20}, {740, 640}, {1, 0.96f, 0.88f, 1});
-  no_rays(kit::image(s, offer, "", "diamond", {0, 170}, {230, 230}));
-  label(s, offer, "", "+1", 56, {150, 110}, {140, 80}, kAccent);
+  kit::no_rays(kit::image(s, offer, "", "diamond", {0, 170}, {230, 230}));
+  kit::text(s, offer, "", TextId::shop_one_diamond, 56, {150, 110}, {140, 80}, kAccent);
   shop.Text_name_free_diamond =
-      &label(s, offer, "Text_name_free_diamond", "Free diamond", 52, {0, -5}, {680, 80});
+      &kit::text(s, offer, "Text_name_free_diamond", TextId::shop_free_diamond, 52, {0, -5}, {680, 80});
   pf::Object& watch = kit::button(
       s, offer, "button_free_diamond", [&shop] { shop.button_free_diamond(); }, "button_green", {0, -185},
       {560, 150}, "Button_free_diamond");
   ads.Text_button_free_diamond =
-      &label(s, watch, "Text_button_free_diamond", "", 50, {0, 0}, {530, 130}, kOnButton);
+      &kit::text(s, watch, "Text_button_free_diamond", "", 50, {0, 0}, {530, 130}, kOnButton);
 }
 
+// The three menus of the economy open from the left half of the bottom row.
 void build_open_buttons(MainScene& ms, Buy_cats& buy, Upgrades& up, Shop& shop) {
-  pf::Scene& s = *ms.scene;
-  struct Opener {
-    const char* handler;
-    const char* icon;
-    std::function<void()> action;
-  };
-  Opener openers[] = {
-      {"button_menu_addcat_open", "icon_cart", [&buy] { buy.button_menu_addcat_open(); }},
-      {"button_open_upgrades_menu", "icon_upgrade", [&up] { up.button_open_upgrades_menu(); }},
-      {"button_shop_open", "icon_shop", [&shop] { shop.button_shop_open(); }},
-  };
-  // The bottom row has six slots across its width; the economy takes the
-  // three on the left, the collection, help and settings the others.
-  for (int slot = 0; slot < 3; ++slot) {
-    Opener& o = openers[slot];
-    pf::Object& b = kit::button(s, *ms.bottom_bar, o.handler, std::move(o.action), "button_round", {},
-                                {kOpenerSize, kOpenerSize});
-    kit::anchor(b, {(static_cast<float>(slot) + 0.5f) / 6, 0.5f});
-    b.set_anchored_position({0, 0});
-    no_rays(kit::image(s, b, "", o.icon, {0, 4}, {kOpenerSize * 0.64f, kOpenerSize * 0.64f}));
-  }
+  bottom_button(ms, 0, "button_menu_addcat_open", "icon_cart", [&buy] { buy.button_menu_addcat_open(); });
+  bottom_button(ms, 1, "button_open_upgrades_menu", "icon_upgrade",
+                [&up] { up.button_open_upgrades_menu(); });
+  bottom_button(ms, 2, "button_shop_open", "icon_shop", [&shop] { shop.button_shop_open(); });
 }
 
 pf::Object& controller(MainScene& ms, const std::string& name) {
@@ -250,7 +216,8 @@ pf::Object& controller(MainScene& ms, const std::string& name) {
 void build_economy_menus(MainScene& ms) {
   Buy_cats& buy = ms.main_object->add<Buy_cats>();
   if (!ms.main_object->get<pf::AudioSource>()) ms.main_object->add<pf::AudioSource>();
-  for (int i = 0; i < kBuyableDogs; ++i) buy.cat[i] = ms.cats[i];
+  for (int i = 0; i < kBuyableDogs; ++i) buy.cat[i] = ms.cats[static_cast<size_t>(kBuyTable[i].level - 1)];
+  buy.Panel_center_1 = ms.layers[0];
 
   Upgrades& up = controller(ms, "Upgrades").add<Upgrades>();
   pf::Object& shop_object = controller(ms, "Shop");

@@ -11,12 +11,24 @@ void build_intro_scene_other(pf::Scene& scene);
 void build_final_scene_tall(pf::Scene& scene);
 void build_final_scene_other(pf::Scene& scene);
 
+namespace {
+
+struct SceneRow {
+  SceneId id;
+  pf::App::SceneBuilder build;
+};
+
+}  // namespace
+
 void install_game_scenes(pf::App& app) {
-  app.register_scene(0, build_loading_scene);
-  app.register_scene(1, build_intro_scene_tall);
-  app.register_scene(2, build_intro_scene_other);
-  app.register_scene(3, build_main_scene);
-  app.register_scene(4, build_final_scene_tall);
-  app.register_scene(5, build_final_scene_other);
-  app.register_scene(kDemoScene, build_demo_scene);
+  const SceneRow scenes[] = {
+      {SceneId::Loading, build_loading_scene},
+      {SceneId::IntroTall, build_intro_scene_tall},
+      {SceneId::IntroOther, build_intro_scene_other},
+      {SceneId::Main, build_main_scene},
+      {SceneId::FinalTall, build_final_scene_tall},
+      {SceneId::FinalOther, build_final_scene_other},
+      {SceneId::Demo, build_demo_scene},
+  };
+  for (const SceneRow& row : scenes) app.register_scene(scene_number(row.id), row.build);
 }

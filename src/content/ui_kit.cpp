@@ -1,6 +1,8 @@
 #include "content/ui_kit.h"
 
 #include "content/animations.h"
+#include "platform/audio.h"
+#include "scenes/music_controller.h"
 
 namespace kit {
 
@@ -25,6 +27,10 @@ void anchor(pf::Object& o, pf::Vec2 at, pf::Vec2 pivot) {
   o.set_size(size);
 }
 
+void no_rays(pf::Object& o) {
+  if (auto* img = o.get<pf::Image>()) img->raycast_target = false;
+}
+
 pf::Object& image(pf::Scene& s, pf::Object& parent, std::string name, std::string sprite, pf::Vec2 pos,
                   pf::Vec2 size, pf::Color color) {
   pf::Object& o = node(s, parent, std::move(name), pos, size);
@@ -34,11 +40,17 @@ pf::Object& image(pf::Scene& s, pf::Object& parent, std::string name, std::strin
 }
 
 pf::Text& text(pf::Scene& s, pf::Object& parent, std::string name, std::string value, float font_size,
-               pf::Vec2 pos, pf::Vec2 size, pf::Color color) {
+               pf::Vec2 pos, pf::Vec2 size, pf::Color color, pf::HAlign align) {
   pf::Object& o = node(s, parent, std::move(name), pos, size);
   auto& t = o.add<pf::Text>(std::move(value), font_size);
   t.color = color;
+  t.halign = align;
   return t;
+}
+
+pf::Text& text(pf::Scene& s, pf::Object& parent, std::string name, TextId value, float font_size,
+               pf::Vec2 pos, pf::Vec2 size, pf::Color color, pf::HAlign align) {
+  return text(s, parent, std::move(name), std::string(built_text(value)), font_size, pos, size, color, align);
 }
 
 pf::Object& button(pf::Scene& s, pf::Object& parent, const std::string& handler, std::function<void()> action,
@@ -46,6 +58,12 @@ pf::Object& button(pf::Scene& s, pf::Object& parent, const std::string& handler,
   pf::Object& o = image(s, parent, name.empty() ? handler : name, std::move(sprite), pos, size);
   o.add<pf::Button>(handler, std::move(action));
   return o;
+}
+
+pf::Object& close_button(pf::Scene& s, pf::Object& form, const std::string& handler,
+                         std::function<void()> action) {
+  pf::Vec2 size = form.size();
+  return button(s, form, handler, std::move(action), "close", {size.x / 2 - 80, size.y / 2 - 80}, {120, 120});
 }
 
 Dialog dialog(pf::Scene& s, pf::Object& parent, std::string name, std::string form_name, pf::Vec2 form_size,
@@ -56,6 +74,15 @@ Dialog dialog(pf::Scene& s, pf::Object& parent, std::string name, std::string fo
   pf::Object& form = image(s, root, std::move(form_name), std::move(form_sprite), {0, 0}, form_size);
   anim::add_dialog_motion(root, form);
   return {&root, &form};
+}
+
+pf::Object& music(pf::Scene& s) {
+  pf::Object& o = s.create("Music");
+  o.add<pf::AudioSource>().loop = true;
+  auto& mc = o.add<music_controller>();
+  mc.intro_music = "intro_music";
+  mc.gameplay_music = "gameplay_music";
+  return o;
 }
 
 }  // namespace kit

@@ -10,6 +10,7 @@
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "state/component_kit.h"
 #include "state/format_money.h"
 
 namespace {
@@ -24,20 +25,17 @@ void keep_size(pf::Object& o, pf::Vec2 size) {
   }
 }
 
-pf::Object* layer_of(const DragDrop& d, int layer) {
-  switch (layer) {
-    case 1:
-      return d.Panel_center_1;
-    case 2:
-      return d.Panel_center_2;
-    case 3:
-      return d.Panel_center_3;
-    default:
-      return nullptr;
-  }
-}
-
 }  // namespace
+
+void DragDrop::needs(pf::Needs& need) const {
+  need("bang_anim", bang_anim);
+  need("plus_money", plus_money);
+  need("plus_diamond", plus_diamond);
+  need("cats", cats);
+  need("Panel_lucky", Panel_lucky);
+  need("Panel_center", Panel_center);
+  need("canvas", canvas);
+}
 
 void DragDrop::take_identity() {
   if (identity_taken_) return;
@@ -61,22 +59,18 @@ void DragDrop::start() {
   canvasGroup = object().get<pf::CanvasGroup>();
   anim = object().get<pf::Animator>();
   collider_ = object().get<pf::BoxCollider2D>();
-  audio_ = object().get<pf::AudioSource>();
   _camera = &app().camera();
-  if (pf::Object* c = scene().find("Canvas")) canvas = c->get<pf::Canvas>();
-
-  Panel_center_1 = scene().find("Panel_center_1");
-  Panel_center_2 = scene().find("Panel_center_2");
-  Panel_center_3 = scene().find("Panel_center_3");
 
   if (const LevelRow* row = level_row(level)) {
-    if (pf::Object* layer = layer_of(*this, row->layer)) object().set_parent(layer, true);
+    object().set_parent(Panel_center[static_cast<size_t>(row->layer - 1)], true);
     if (row->discover_up_to != kNoDiscoveryAtCreation && Game::opened_cats <= row->discover_up_to)
       Game::open_new_cat = true;
     money_to_click = row->money_to_click;
     money_to_time = row->money_to_time;
-    cat_up_level = cats[static_cast<size_t>(row->up_level - 1)];
-    cat_up_up_level = cats[static_cast<size_t>(row->up_up_level - 1)];
+    merges_ = row->up_level != kNoMerge;
+    lucky_draw_ = row->up_up_level != kNoMerge;
+    if (merges_) cat_up_level = cats[static_cast<size_t>(row->up_level - 1)];
+    if (lucky_draw_) cat_up_up_level = cats[static_cast<size_t>(row->up_up_level - 1)];
   }
 
   squeeze = monetka = interaction = false;
@@ -118,12 +112,12 @@ void DragDrop::update(float dt) {
   }
   // Every amount reaches the balance in the frame its pop-up shows it.
   if (monetka) {
-    if (plus_money) show_popup(*plus_money, format_plain(monetka_count));
+    show_popup(*plus_money, format_plain(monetka_count));
     Game::money += monetka_count;
     monetka = false;
   }
   if (monetka_diamond) {
-    if (plus_diamond) show_popup(*plus_diamond, "1");
+    show_popup(*plus_diamond, "1");
     Game::diamond += 1;
     monetka_diamond = false;
   }
@@ -149,12 +143,6 @@ void DragDrop::set_collider(bool on) {
   if (collider_) collider_->enabled = on;
 }
 
-void DragDrop::play_clip(const std::string& clip) {
-  if (!audio_) return;
-  audio_->clip = clip;
-  audio_->play();
-}
-
 void DragDrop::on_press(const pf::PointerEvent&) {
   // The release test must not find the dog that is being moved.
   if (!egg_stage) set_collider(false);
@@ -163,17 +151,15 @@ void DragDrop::on_press(const pf::PointerEvent&) {
 void DragDrop::on_click(const pf::PointerEvent&) {
   if (egg_stage) {
     if (image_) image_->sprite = currect_cat_sprite;
-    if (bang_anim) {
-      // The burst belongs to the field, drawn over the dogs and under the
-      // menus; not on a layer, where it would count towards the field limit.
-      pf::Object& bang = scene().instantiate(*bang_anim, object().world_position(), object().local_rotation);
-      pf::Object* layer = object().parent();
-      if (layer && layer->parent()) bang.set_parent(layer->parent());
-    }
+    // The burst belongs to the field, drawn over the dogs and under the
+    // menus; not on a layer, where it would count towards the field limit.
+    pf::Object& bang = scene().instantiate(*bang_anim, object().world_position(), object().local_rotation);
+    pf::Object* layer = object().parent();
+    if (layer && layer->parent()) bang.set_parent(layer->parent());
     if (anim) anim->play("increase_anim", 0, 0.25f);
     // The very first dog is discovered when it hatches; later levels when they are made.
     if (Game::opened_cats <= 0) Game::open_new_cat = true;
-    play_clip(new_cat);
+    play_clip(object(), new_cat);
     egg_stage = false;
     // Its level tag at once, not only at its next step: the field may be
     // counted by level tags later in this frame, and a dog still tagged as an
@@ -186,7 +172,7 @@ void DragDrop::on_click(const pf::PointerEvent&) {
   set_collider(true);
   interaction = false;
   if (squeeze) return;  // one reward per dog per frame
-  play_clip(money_blink);
+  play_clip(object(), money_blink);
   int r = app().random().range_int(0, 170);
   if (r < 3) {
     monetka_diamond = true;
@@ -206,7 +192,7 @@ void DragDrop::on_begin_drag(const pf::PointerEvent&) {
 void DragDrop::on_drag(const pf::PointerEvent& e) {
   if (egg_stage) return;
   interaction = true;
-  float scale = canvas ? canvas->scale_factor() : 1;
+  float scale = canvas->scale_factor();
   rectTransform->set_anchored_position(rectTransform->anchored_position() + e.delta * (1 / scale));
 }
 
@@ -224,18 +210,19 @@ void DragDrop::on_end_drag(const pf::PointerEvent&) {
     return;
   }
   curObj = &hit->object();
-  // Level 15 is the top; other levels merge only with their own kind, never with an egg.
-  if (object().tag != "cat15" && curObj->tag == object().tag) {
-    if (object().tag == "cat14") {
-      if (cat_up_level) merge_into(*cat_up_level);
+  // The top level never merges; the others only with their own kind, never
+  // with an egg. A level with nothing two above it merges without a draw.
+  if (merges_ && curObj->tag == object().tag) {
+    if (!lucky_draw_) {
+      merge_into(*cat_up_level);
     } else {
       int r = app().random().range_int(1, 100);
       random_chance = static_cast<float>(r);
       bool lucky = Upgrades::upgrade_lucky_lvl > 1 && static_cast<float>(r) <= Upgrades::upgrade_lucky_lvl;
       if (lucky) {
-        if (cat_up_up_level) merge_into(*cat_up_up_level);
+        merge_into(*cat_up_up_level);
         void_panel_lucky();
-      } else if (cat_up_level) {
+      } else {
         merge_into(*cat_up_level);
       }
     }
@@ -251,10 +238,7 @@ void DragDrop::merge_into(const pf::Template& result) {
   cat_fresh_inst = &fresh;
   fresh.local_scale = object().local_scale;
   Save_load::save_data_bool = true;
-  if (auto* src = fresh.get<pf::AudioSource>()) {
-    src->clip = new_cat;
-    src->play();
-  }
+  play_clip(fresh, new_cat);
 }
 
 void DragDrop::void_panel_lucky() {
@@ -262,7 +246,6 @@ void DragDrop::void_panel_lucky() {
     if (auto* a = curlucky_panel->get<Anim_dead>()) a->Endanimation();
     curlucky_panel.reset();
   }
-  if (!Panel_lucky) return;
   pf::Object& panel = scene().instantiate(*Panel_lucky, object().world_position(), object().local_rotation);
   curlucky_panel = &panel;
   // Always the same place of the layer, whatever the place of the merge.

@@ -31,18 +31,18 @@ class DragDrop : public pf::Component {
   const pf::Template* plus_diamond = nullptr;
   std::array<const pf::Template*, kMaxLevel> cats{};  // every level's template, index = level - 1
   const pf::Template* Panel_lucky = nullptr;
+  // The field layers Panel_center_1..3 (a dog moves under its level's at its
+  // creation) and the canvas a drag is measured by.
+  std::array<pf::Object*, 3> Panel_center{};
+  pf::Canvas* canvas = nullptr;
 
   // Filled at creation.
   pf::Object* rectTransform = nullptr;
   pf::CanvasGroup* canvasGroup = nullptr;
   const pf::Camera* _camera = nullptr;
-  pf::Canvas* canvas = nullptr;
   std::string currect_cat_sprite;  // the hatched look
   std::string my_tag;              // the level tag, kept while the object reads "egg_tag"
-  int level = 0;                   // 1..15 from the template's tag; 0 for a tag of no level
-  pf::Object* Panel_center_1 = nullptr;
-  pf::Object* Panel_center_2 = nullptr;
-  pf::Object* Panel_center_3 = nullptr;
+  int level = 0;                   // 1..kMaxLevel from the template's tag; 0 for a tag of no level
   const pf::Template* cat_up_level = nullptr;
   const pf::Template* cat_up_up_level = nullptr;
   float money_to_click = 0;
@@ -69,6 +69,7 @@ class DragDrop : public pf::Component {
   static constexpr pf::Vec2 kDogSize{230, 230};
   static constexpr pf::Vec2 kEggSize{170, 170};
 
+  void needs(pf::Needs& need) const override;
   void start() override;
   void update(float dt) override;
 
@@ -94,10 +95,10 @@ class DragDrop : public pf::Component {
   void merge_into(const pf::Template& result);
   void show_popup(const pf::Template& popup, const std::string& text);
   void set_collider(bool on);
-  void play_clip(const std::string& clip);
 
   bool identity_taken_ = false;
+  bool merges_ = false;      // the level has a merge result (all but the top)
+  bool lucky_draw_ = false;  // and a lucky one, drawn for at each merge
   pf::Image* image_ = nullptr;
   pf::BoxCollider2D* collider_ = nullptr;
-  pf::AudioSource* audio_ = nullptr;
 };

@@ -2,22 +2,35 @@
 
 #include "creatures/anim_dead.h"
 #include "creatures/egg_placement.h"
-#include "economy/click_sound.h"
 #include "main_screen/creature_table.h"
 #include "main_screen/game.h"
 #include "platform/app.h"
+#include "state/component_kit.h"
 #include "state/stored_values.h"
+#include "state/texts.h"
 
-namespace {
-
-// Inner forms keep their design size on tall phones and shrink on squarer screens.
-pf::Vec3 menu_scale() { return Game::ratio_phone ? pf::Vec3{1, 1, 1} : pf::Vec3{0.8f, 0.8f, 0.8f}; }
-
-}  // namespace
+void Buy_cats::needs(pf::Needs& need) const {
+  // The field's count comes from the Game on the same object.
+  need("a Game on its object", object().get<Game>());
+  need("cat", cat);
+  need("Error_panel", Error_panel);
+  need("Panel_center_1", Panel_center_1);
+  need("Menu_addcat", Menu_addcat);
+  need("Menu_addcat_childpanel", Menu_addcat_childpanel);
+  need("Menu_no_money_childform", Menu_no_money_childform);
+  no_money.needs(need);
+  need("Panel_blocked_buy_cat", Panel_blocked_buy_cat);
+  need("Panel_unblocked_buy_cat", Panel_unblocked_buy_cat);
+  need("Text_Name_Header_addcat", Text_Name_Header_addcat);
+  need("Text_name_buy_cat", Text_name_buy_cat);
+  need("Text_description_buy_cat", Text_description_buy_cat);
+  need("Text_money_buy_cat", Text_money_buy_cat);
+  need("Text_diamond_buy_cat", Text_diamond_buy_cat);
+}
 
 void Buy_cats::start() {
-  Menu_addcat_childpanel->local_scale = menu_scale();
-  Menu_no_money_childform->local_scale = menu_scale();
+  Menu_addcat_childpanel->local_scale = menu_scale(Game::ratio_phone);
+  Menu_no_money_childform->local_scale = menu_scale(Game::ratio_phone);
 
   // A missing or unusable value starts again from the table and is written
   // back; a price must be above 0 (a negative one would pay for each buy),
@@ -45,33 +58,30 @@ void Buy_cats::InsertAllText() {
         money_buy_cat[i] > 999 ? FormatMoney(money_buy_cat[i]) : format_floor(money_buy_cat[i]);
   for (int i = 0; i < kBuyableDogs; ++i) Text_diamond_buy_cat[i]->text = format_plain(diamond_buy_cat[i]);
 
-  TextLanguage language = text_language(app());
-  if (language == TextLanguage::Other) return;
-  bool ru = language == TextLanguage::Russian;
-  Text_Name_Header_addcat->text = ru ? "Магазин" : "Shop";
+  const Language language = text_language(app());
+  say(Text_Name_Header_addcat, tr(TextId::buy_header, language));
   for (int i = 0; i < kBuyableDogs; ++i) {
     // A buyable dog goes by its name in the collection.
-    const CreatureRow* row = creature_row(kBuyTable[i].level);
-    Text_name_buy_cat[i]->text = ru ? row->name_ru : row->name_en;
-    Text_description_buy_cat[i]->text = (ru ? "Куплено: " : "Purchased: ") + std::to_string(count_buy_cat[i]);
+    say(Text_name_buy_cat[i], tr(creature_row(kBuyTable[i].level)->name, language));
+    say(Text_description_buy_cat[i], tr(TextId::buy_purchased, language), {std::to_string(count_buy_cat[i])});
   }
 }
 
 void Buy_cats::button_menu_addcat_open() {
   Menu_addcat->set_active(true);
   InsertAllText();
-  play_click(object(), click);
+  play_clip(object(), click);
 }
 
 void Buy_cats::button_menu_addcat_closed() {
   end_error_panel();
   Menu_addcat->set_active(false);
-  play_click(object(), click);
+  play_clip(object(), click);
 }
 
 void Buy_cats::button_menu_nomoney_closed() {
   no_money.Menu_no_money->set_active(false);
-  play_click(object(), click);
+  play_clip(object(), click);
 }
 
 void Buy_cats::button_buy(int k, Currency currency) {
@@ -102,12 +112,12 @@ void Buy_cats::button_buy(int k, Currency currency) {
     curcatObj = cat[i];
     instantiate_cat();
   }
-  play_click(object(), click);
+  play_clip(object(), click);
 }
 
 void Buy_cats::instantiate_cat() {
   // A bought dog arrives as an egg, placed like a timed spawn.
-  setcatObj = &place_egg(scene(), *curcatObj, object(), *object().get<Game>()->Panel_center_1);
+  setcatObj = &place_egg(scene(), *curcatObj, object(), *Panel_center_1);
   setcatObj.reset();
   curcatObj = nullptr;
 }

@@ -22,6 +22,7 @@ class Buy_cats : public pf::Component {
   std::string click = "click";
   std::array<const pf::Template*, kBuyableDogs> cat{};  // cat01..cat05
   const pf::Template* Error_panel = nullptr;            // carries Anim_dead
+  pf::Object* Panel_center_1 = nullptr;                 // the field layer a bought egg lands on
   pf::Object* Menu_addcat = nullptr;
   pf::Object* Menu_addcat_childpanel = nullptr;  // scaled; parent of the error notice
   pf::Object* Menu_no_money_childform = nullptr;
@@ -42,6 +43,7 @@ class Buy_cats : public pf::Component {
   pf::Handle setcatObj;
   pf::Handle curerrorPanel;  // a notice that destroyed itself reads as none
 
+  void needs(pf::Needs& need) const override;
   void start() override;
 
   void button_menu_addcat_open();

@@ -1,29 +1,19 @@
 #include "economy/no_money_dialog.h"
 
-namespace {
+#include "state/texts.h"
 
-struct NoMoneyTexts {
-  const char* header;
-  const char* question;
-  const char* confirm;
-};
+void NoMoneyDialog::needs(pf::Needs& need) const {
+  need("Menu_no_money", Menu_no_money);
+  need("Text_Name_Header_nomoney", Text_Name_Header_nomoney);
+  need("Text_description_menu_nomoney", Text_description_menu_nomoney);
+  need("Text_button_to_diamondshop", Text_button_to_diamondshop);
+}
 
-// [currency][language]: coins, diamonds x Russian, English.
-constexpr NoMoneyTexts kTexts[2][2] = {
-    {{"Нет монет", "Не достаточно монет, перейти в магазин?", "ДА"},
-     {"No coins", "Not enough coins, go to the in-game store?", "YES"}},
-    {{"Нет брилиантов", "Не достаточно брилиантов, перейти в магазин?", "ДА"},
-     {"No diamonds", "Not enough diamonds, go to the in-game store?", "YES"}},
-};
-
-}  // namespace
-
-void NoMoneyDialog::show(Currency short_of, TextLanguage language) const {
+void NoMoneyDialog::show(Currency short_of, Language language) const {
   Menu_no_money->set_active(true);
-  if (language == TextLanguage::Other) return;
-  const NoMoneyTexts& t =
-      kTexts[short_of == Currency::Coins ? 0 : 1][language == TextLanguage::Russian ? 0 : 1];
-  Text_Name_Header_nomoney->text = t.header;
-  Text_description_menu_nomoney->text = t.question;
-  Text_button_to_diamondshop->text = t.confirm;
+  const bool coins = short_of == Currency::Coins;
+  say(Text_Name_Header_nomoney, tr(coins ? TextId::no_coins_header : TextId::no_diamonds_header, language));
+  say(Text_description_menu_nomoney,
+      tr(coins ? TextId::no_coins_question : TextId::no_diamonds_question, language));
+  say(Text_button_to_diamondshop, tr(TextId::no_money_yes, language));
 }

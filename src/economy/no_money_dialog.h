@@ -3,9 +3,10 @@
 #pragma once
 
 #include "economy/currency.h"
-#include "economy/language_pick.h"
+#include "platform/component.h"
 #include "platform/object.h"
 #include "platform/ui.h"
+#include "state/language.h"
 
 struct NoMoneyDialog {
   pf::Object* Menu_no_money = nullptr;
@@ -13,6 +14,8 @@ struct NoMoneyDialog {
   pf::Text* Text_description_menu_nomoney = nullptr;
   pf::Text* Text_button_to_diamondshop = nullptr;
 
+  // Names these references for the component that holds the dialog.
+  void needs(pf::Needs& need) const;
   // Opens the dialog and writes its texts for the currency that ran short.
-  void show(Currency short_of, TextLanguage language) const;
+  void show(Currency short_of, Language language) const;
 };

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "economy/language_pick.h"
 #include "main_screen/game.h"
 #include "persistence/save_load.h"
 #include "platform/app.h"
+#include "state/texts.h"
 
 void reclam_controller::start() {
   reclam_video_on = false;  // a request from an earlier visit is dropped
@@ -20,21 +20,15 @@ void reclam_controller::update(float dt) {
     reclam_video_on = false;  // a press during the cooldown is not kept for later
   }
 
-  TextLanguage language = text_language(app());
+  const Language language = text_language(app());
   if (timer > 0) {
     timer -= dt;
-    if (language == TextLanguage::Other) return;
-    int seconds = static_cast<int>(std::ceil(timer));
-    Text_button_free_diamond->text =
-        (language == TextLanguage::Russian ? "Жди: " : "Wait: ") + std::to_string(seconds);
+    const int seconds = static_cast<int>(std::ceil(timer));
+    say(Text_button_free_diamond, tr(TextId::video_wait, language), {std::to_string(seconds)});
     return;
   }
-  if (language == TextLanguage::Other) return;
-  bool ru = language == TextLanguage::Russian;
-  if (app().ads().is_ready())
-    Text_button_free_diamond->text = ru ? "Смотреть видео" : "Watch video";
-  else
-    Text_button_free_diamond->text = ru ? "Недоступно" : "Not available";
+  say(Text_button_free_diamond,
+      tr(app().ads().is_ready() ? TextId::video_watch : TextId::video_not_available, language));
 }
 
 void reclam_controller::ShowRewards() {

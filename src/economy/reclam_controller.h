@@ -27,6 +27,7 @@ class reclam_controller : public pf::Component {
   pf::Text* Text_button_free_diamond = nullptr;  // scene reference
   float timer = 0;                               // cooldown left, seconds
 
+  void needs(pf::Needs& need) const override { need("Text_button_free_diamond", Text_button_free_diamond); }
   void start() override;
   void update(float dt) override;
   void ShowRewards();

@@ -17,6 +17,7 @@ class Shop : public pf::Component {
   pf::Text* Text_Name_Header_shop = nullptr;
   pf::Text* Text_name_free_diamond = nullptr;
 
+  void needs(pf::Needs& need) const override;
   void start() override;
   void InsertAllText();
 

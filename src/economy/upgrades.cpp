@@ -1,34 +1,51 @@
 #include "economy/upgrades.h"
 
-#include "economy/click_sound.h"
-#include "economy/language_pick.h"
 #include "main_screen/game.h"
 #include "persistence/save_load.h"
 #include "platform/app.h"
+#include "state/component_kit.h"
 #include "state/stored_values.h"
+#include "state/texts.h"
 
-float& Upgrades::level(int k) {
-  switch (k) {
-    case 1:
+float& Upgrades::level(UpgradeRole role) {
+  switch (role) {
+    case UpgradeRole::SpawnInterval:
       return upgrade_time_spawn_lvl;
-    case 2:
+    case UpgradeRole::SpawnLevel:
       return upgrade_lvl_new_creatures;
-    case 3:
+    case UpgradeRole::Income:
       return upgrade_money_lvl;
-    default:
-      return upgrade_lucky_lvl;
+    case UpgradeRole::LuckyMerge:
+      break;
   }
+  return upgrade_lucky_lvl;
+}
+
+float& Upgrades::level(int k) { return level(kUpgradeTable[static_cast<size_t>(k - 1)].role); }
+
+void Upgrades::needs(pf::Needs& need) const {
+  need("menuUpgrade", menuUpgrade);
+  need("panelUpgrade", panelUpgrade);
+  need("Text_Name_Header_upgrade", Text_Name_Header_upgrade);
+  need("Text_name_upgrade", Text_name_upgrade);
+  need("Text_description_upgrade", Text_description_upgrade);
+  need("Text_small_description_upgrade", Text_small_description_upgrade);
+  need("Text_money_upgrade", Text_money_upgrade);
+  need("Text_diamond_upgrade", Text_diamond_upgrade);
+  need("Button_money_upgrade", Button_money_upgrade);
+  need("Button_diamond_upgrade", Button_diamond_upgrade);
+  no_money.needs(need);
 }
 
 void Upgrades::start() {
-  float s = Game::ratio_phone ? 1.0f : 0.8f;
-  panelUpgrade->local_scale = {s, s, s};
+  panelUpgrade->local_scale = menu_scale(Game::ratio_phone);
 
   // Absent or unusable levels start at 1 and are written back. So does any
   // level that is not a whole one of the menu's: at 2.5 no spawn rule would
   // apply and not one egg would ever come.
-  for (int k : {3, 1, 2, 4})
-    level(k) = load_whole_or_write(app(), kUpgradeTable[k - 1].key, 1, 1, kMaxUpgradeLevel);
+  for (UpgradeRole role : kUpgradeLoadOrder)
+    for (const UpgradeInfo& u : kUpgradeTable)
+      if (u.role == role) level(role) = load_whole_or_write(app(), u.key, 1, 1, kMaxUpgradeLevel);
   income_lvl = upgrade_money_lvl;
 
   for (int i = 0; i < kUpgrades; ++i) {
@@ -39,24 +56,21 @@ void Upgrades::start() {
 }
 
 void Upgrades::InsertAllText() {
-  TextLanguage language = text_language(app());
-  if (language != TextLanguage::Other) {
-    bool ru = language == TextLanguage::Russian;
-    Text_Name_Header_upgrade->text = ru ? kUpgradeHeader.ru : kUpgradeHeader.en;
-    for (int i = 0; i < kUpgrades; ++i) {
-      const UpgradeInfo& u = kUpgradeTable[i];
-      Text_name_upgrade[i]->text = ru ? u.name_ru : u.name_en;
-      Text_small_description_upgrade[i]->text = ru ? u.explanation_ru : u.explanation_en;
-      // Only an exact whole level has a line; anything else keeps the old one.
-      float lvl = level(i + 1);
-      for (int l = 1; l <= kMaxUpgradeLevel; ++l)
-        if (lvl == static_cast<float>(l))
-          Text_description_upgrade[i]->text = (ru ? u.line_ru : u.line_en)[l - 1];
-    }
+  const Language language = text_language(app());
+  say(Text_Name_Header_upgrade, tr(TextId::upgrades_header, language));
+  for (int i = 0; i < kUpgrades; ++i) {
+    const UpgradeInfo& u = kUpgradeTable[i];
+    say(Text_name_upgrade[i], tr(u.name, language));
+    say(Text_small_description_upgrade[i], tr(u.explanation, language));
+    // Only an exact whole level has a line; anything else keeps the old one.
+    float lvl = level(u.role);
+    for (int l = 1; l <= kMaxUpgradeLevel; ++l)
+      if (lvl == static_cast<float>(l)) say(Text_description_upgrade[i], tr(u.lines[l - 1], language));
   }
 
   for (int i = 0; i < kUpgrades; ++i) {
-    float lvl = level(i + 1);
+    const UpgradeInfo& u = kUpgradeTable[i];
+    float lvl = level(u.role);
     if (lvl >= kMaxUpgradeLevel) {
       Button_money_upgrade[i]->set_active(false);
       Button_diamond_upgrade[i]->set_active(false);
@@ -66,27 +80,29 @@ void Upgrades::InsertAllText() {
     for (int l = 2; l < kMaxUpgradeLevel; ++l)
       if (lvl == static_cast<float>(l)) row = l - 1;
     if (lvl > 1 && row == 0) continue;  // not a whole level: the prices stay
-    const UpgradePriceRow& r = kUpgradeTable[i].prices[row];
+    const UpgradePriceRow& r = u.prices[row];
     price_money_upgrade[i] = r.coins;
     price_diamond_upgrade[i] = r.diamonds;
-    Text_money_upgrade[i]->text = r.coin_label;
-    Text_diamond_upgrade[i]->text = r.diamond_label;
+    // The labels show whatever the language code.
+    Text_money_upgrade[i]->text = tr_or_built(r.coin_label, language);
+    Text_diamond_upgrade[i]->text = tr_or_built(r.diamond_label, language);
   }
 }
 
 void Upgrades::button_open_upgrades_menu() {
   menuUpgrade->set_active(true);
-  play_click(object(), click);
+  play_clip(object(), click);
 }
 
 void Upgrades::button_close_upgrades_menu() {
   menuUpgrade->set_active(false);
-  play_click(object(), click);
+  play_clip(object(), click);
 }
 
 void Upgrades::button_upgrade(int k, Currency currency) {
-  play_click(object(), click);
-  float& lvl = level(k);
+  play_clip(object(), click);
+  const UpgradeInfo& u = kUpgradeTable[static_cast<size_t>(k - 1)];
+  float& lvl = level(u.role);
   if (lvl >= kMaxUpgradeLevel) {
     app().log("max lvl");
     return;
@@ -100,13 +116,13 @@ void Upgrades::button_upgrade(int k, Currency currency) {
   }
   balance -= price;
   lvl += 1;
-  if (k == 3) income_lvl = upgrade_money_lvl;
+  if (u.role == UpgradeRole::Income) income_lvl = upgrade_money_lvl;
   // Both at once: a restart right after the buy must not undo it. The whole
   // moment is stored again at the end of the frame, with the coins the dogs
   // pay in it.
   pf::PrefStore& prefs = app().prefs();
   prefs.set_float(coins ? "save_money" : "save_diamond", balance);
-  prefs.set_float(kUpgradeTable[k - 1].key, lvl);
+  prefs.set_float(u.key, lvl);
   Save_load::save_data_bool = true;
   InsertAllText();
 }

@@ -43,6 +43,7 @@ class Upgrades : public pf::Component {
   std::array<float, kUpgrades> price_money_upgrade{};
   std::array<float, kUpgrades> price_diamond_upgrade{};
 
+  void needs(pf::Needs& need) const override;
   void start() override;
   void InsertAllText();
 
@@ -52,6 +53,7 @@ class Upgrades : public pf::Component {
   // are this one operation, k = 1..4.
   void button_upgrade(int k, Currency currency);
 
-  // The level of upgrade k (1..4).
+  // The level field of an upgrade by its role, and of upgrade k (1..4).
+  float& level(UpgradeRole role);
   float& level(int k);
 };

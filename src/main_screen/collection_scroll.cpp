@@ -16,30 +16,25 @@ void Collection_scroll::drag_by(float pixels) {
   layout();
 }
 
-float Collection_scroll::max_offset() const {
-  if (!content) return 0;
-  return std::max(0.0f, content->size().y - object().size().y);
-}
+float Collection_scroll::max_offset() const { return std::max(0.0f, content->size().y - object().size().y); }
 
 void Collection_scroll::layout() {
   offset = std::clamp(offset, 0.0f, max_offset());
   const float window = object().size().y;
-  if (content) {
-    content->set_anchored_position({0, offset});
-    // Only what has its middle inside the window shows and takes touches.
-    for (pf::Object* slot : slots) {
-      auto* group = slot->get<pf::CanvasGroup>();
-      if (!group) continue;
-      float middle = slot->anchored_position().y + offset;  // from the window's top edge, down is negative
-      bool inside = middle <= 0 && middle >= -window;
-      group->alpha = inside ? 1.0f : 0.0f;
-      group->blocks_raycasts = inside;
-    }
+  content->set_anchored_position({0, offset});
+  // Only what has its middle inside the window shows and takes touches.
+  for (pf::Object* slot : slots) {
+    auto* group = slot->get<pf::CanvasGroup>();
+    if (!group) continue;
+    float middle = slot->anchored_position().y + offset;  // from the window's top edge, down is negative
+    bool inside = middle <= 0 && middle >= -window;
+    group->alpha = inside ? 1.0f : 0.0f;
+    group->blocks_raycasts = inside;
   }
-  if (handle && handle->parent()) {
+  if (handle->parent()) {
     // The handle is as long as the part in view, and travels the track.
     const float track = handle->parent()->size().y;
-    const float whole = content ? std::max(content->size().y, window) : window;
+    const float whole = std::max(content->size().y, window);
     const float length = whole > 0 ? track * window / whole : track;
     handle->set_size({handle->size().x, length});
     const float travel = track - length;

@@ -23,6 +23,10 @@ class Collection_scroll : public pf::Component {
   // How far the content is moved up from its top position, canvas units of the window.
   float offset = 0;
 
+  void needs(pf::Needs& need) const override {
+    need("content", content);
+    need("handle", handle);
+  }
   bool receives_pointer() const override { return true; }
   void on_drag(const pf::PointerEvent& e) override { drag_by(e.delta.y); }
   void start() override { layout(); }

@@ -7,13 +7,16 @@
 
 #include "creatures/egg_placement.h"
 #include "economy/upgrades.h"
+#include "main_screen/era_table.h"
 #include "platform/animator.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/ui.h"
 #include "scenes/music_controller.h"
+#include "state/component_kit.h"
 #include "state/language.h"
 #include "state/stored_values.h"
+#include "state/texts.h"
 
 namespace {
 
@@ -31,22 +34,66 @@ constexpr const pf::Template* Game::*kSpawnTemplates[] = {&Game::cat01, &Game::c
 
 }  // namespace
 
-std::string Game::language() const { return language_code(app()); }
+void Game::play_clip(const std::string& clip) { ::play_clip(object(), clip); }
 
-void Game::say(pf::Text* text, const char* russian, const char* english) const {
-  if (!text) return;
-  std::string code = language();
-  if (code == kRussian)
-    text->text = russian;
-  else if (code == kEnglish)
-    text->text = english;
-}
-
-void Game::play_clip(const std::string& clip) {
-  auto* src = object().get<pf::AudioSource>();
-  if (!src) return;
-  src->clip = clip;
-  src->play();
+void Game::needs(pf::Needs& need) const {
+  need("Text_money", Text_money);
+  need("Text_diamond", Text_diamond);
+  need("Panel_center_1", Panel_center_1);
+  need("Panel_center_2", Panel_center_2);
+  need("Panel_center_3", Panel_center_3);
+  need("Button_era_1", Button_era_1);
+  need("Button_era_2", Button_era_2);
+  need("Button_era_3", Button_era_3);
+  need("Glow_effect", Glow_effect);
+  need("Menu_new_cat", Menu_new_cat);
+  need("Menu_help_childform", Menu_help_childform);
+  need("Menu_collection_panel_form", Menu_collection_panel_form);
+  need("Menu_new_era_childform", Menu_new_era_childform);
+  need("Menu_new_cat_childform", Menu_new_cat_childform);
+  need("Button_change_sound_on", Button_change_sound_on);
+  need("Button_change_sound_off", Button_change_sound_off);
+  need("Timer", Timer);
+  need("Text_second_last_button", Text_second_last_button);
+  need("cat01", cat01);
+  need("cat02", cat02);
+  need("cat03", cat03);
+  need("cat04", cat04);
+  need("cat05", cat05);
+  need("cat06", cat06);
+  need("button_gameover", button_gameover);
+  need("Image_new_cat", Image_new_cat);
+  need("Text_Name_Header_panel_new_cat", Text_Name_Header_panel_new_cat);
+  need("Text_name_panel_new_cat", Text_name_panel_new_cat);
+  need("Text_description_panel_new_cat", Text_description_panel_new_cat);
+  need("sprite_cat", sprite_cat);
+  need("Menu_new_era", Menu_new_era);
+  need("Image_new_era", Image_new_era);
+  need("Text_Name_Header_panel_new_era", Text_Name_Header_panel_new_era);
+  need("Text_description_panel_new_era", Text_description_panel_new_era);
+  need("sprite_new_era", sprite_new_era);
+  need("Menu_collection_panel", Menu_collection_panel);
+  need("Menu_collection_panel_collection", Menu_collection_panel_collection);
+  need("Menu_collection_scrollbar", Menu_collection_scrollbar);
+  need("Menu_collection_panel_description", Menu_collection_panel_description);
+  need("unknown_cat", unknown_cat);
+  need("Button_collection_cat", Button_collection_cat);
+  need("text_header_collection", text_header_collection);
+  need("text_header_collection_configuration", text_header_collection_configuration);
+  need("text_opened_cats", text_opened_cats);
+  need("image_collection_descript", image_collection_descript);
+  need("Text_collection_name_description", Text_collection_name_description);
+  need("Text_collection_description", Text_collection_description);
+  need("Button_change_language", Button_change_language);
+  need("Menu_help", Menu_help);
+  need("Text_Name_Header_help", Text_Name_Header_help);
+  need("Text_help_connect", Text_help_connect);
+  need("Text_help_buy_in_shop", Text_help_buy_in_shop);
+  need("Text_help_upgrade", Text_help_upgrade);
+  need("Text_help_basictext", Text_help_basictext);
+  need("Menu_collection_panel_configuration", Menu_collection_panel_configuration);
+  need("Menu_configuration_childform", Menu_configuration_childform);
+  need("Text_privacy_policy", Text_privacy_policy);
 }
 
 void Game::start() {
@@ -55,8 +102,8 @@ void Game::start() {
 
   // The sound choice is not kept from screen to screen: it always starts on.
   a.audio().set_listener_volume(1);
-  if (Button_change_sound_on) Button_change_sound_on->set_active(true);
-  if (Button_change_sound_off) Button_change_sound_off->set_active(false);
+  Button_change_sound_on->set_active(true);
+  Button_change_sound_off->set_active(false);
 
   music_controller::intro_music_play = false;
   music_controller::gameplay_music_play = true;
@@ -69,29 +116,28 @@ void Game::start() {
 
   ensure_language(a);
 
-  anim_timer = Timer ? Timer->get<pf::Animator>() : nullptr;
+  anim_timer = Timer->get<pf::Animator>();
   time_spawn_pause = true;
   time_microtimer = 2;
 
-  if (Panel_center_1) Panel_center_1->set_sibling_index(2);
-  if (Panel_center_2) Panel_center_2->set_sibling_index(1);
-  if (Panel_center_3) Panel_center_3->set_sibling_index(0);
+  Panel_center_1->set_sibling_index(2);
+  Panel_center_2->set_sibling_index(1);
+  Panel_center_3->set_sibling_index(0);
   glow_era_ = 1;
   keep_glow_on_era_button();
 
-  if (Menu_new_cat) Menu_new_cat->set_active(false);
+  Menu_new_cat->set_active(false);
   open_new_cat = false;
 
   // A store edited by hand or left by an older build may hold anything: an
   // era or a count outside what the game knows is brought back into range
   // (and logged), a value of another type counts as absent.
   Era = load_int_or_write(a, "Era", 0, 0, 3);
-  opened_cats = load_int_or_write(a, "opened_cats", 0, 0, kLevels);
+  opened_cats = load_int_or_write(a, "opened_cats", 0, 0, kMaxLevel);
 
-  float s = ratio_phone ? 1.0f : 0.8f;
   for (pf::Object* form : {Menu_help_childform, Menu_collection_panel_form, Menu_new_era_childform,
                            Menu_new_cat_childform, Menu_configuration_childform})
-    if (form) form->local_scale = {s, s, s};
+    form->local_scale = menu_scale(ratio_phone);
 
   if (prefs.has("first_start")) {
     pause_start_game = spawn_first_cat = false;
@@ -100,7 +146,7 @@ void Game::start() {
     prefs.set_int("first_start", 1);
   }
 
-  if (button_gameover) button_gameover->set_active(prefs.has("game_over"));
+  button_gameover->set_active(prefs.has("game_over"));
 
   // The menus' words are in the player's language before any of them opens.
   fill_collection();
@@ -120,7 +166,7 @@ void Game::update(float dt) {
 
   // The very first egg comes even while the first-start pause holds.
   if (spawn_first_cat) {
-    if (cat01) place_egg(*cat01);
+    place_egg(*cat01);
     time_microtimer = time_spawn;
     spawn_first_cat = false;
   }
@@ -133,19 +179,20 @@ void Game::update(float dt) {
 
 int Game::field_count() const {
   int n = 0;
-  for (const pf::Object* layer : {Panel_center_1, Panel_center_2, Panel_center_3})
-    if (layer) n += layer->child_count();
+  for (const pf::Object* layer : {Panel_center_1, Panel_center_2, Panel_center_3}) n += layer->child_count();
   return n;
 }
 
 void Game::show_balances() {
-  if (Text_money && !(money == shown_money_)) {
+  // "x " and the amount, whatever the language code.
+  if (!(money == shown_money_)) {
     shown_money_ = money;
-    Text_money->text = "x " + (money > 999 ? FormatMoney(money) : format_floor(money));
+    Text_money->text = fill(tr_or_built(TextId::balance, text_language(app())),
+                            {money > 999 ? FormatMoney(money) : format_floor(money)});
   }
-  if (Text_diamond && !(diamond == shown_diamond_)) {
+  if (!(diamond == shown_diamond_)) {
     shown_diamond_ = diamond;
-    Text_diamond->text = "x " + format_floor(diamond);
+    Text_diamond->text = fill(tr_or_built(TextId::balance, text_language(app())), {format_floor(diamond)});
   }
 }
 
@@ -176,15 +223,13 @@ void Game::choose_spawn_template() {
 }
 
 void Game::set_countdown_text(const std::string& text, float font_size) {
-  if (!Text_second_last_button) return;
   if (Text_second_last_button->text != text) Text_second_last_button->text = text;
   Text_second_last_button->font_size = font_size;
 }
 
 void Game::run_countdown(float dt) {
   if (pause_start_game) {
-    if (Text_second_last_button && !Text_second_last_button->text.empty())
-      Text_second_last_button->text.clear();
+    if (!Text_second_last_button->text.empty()) Text_second_last_button->text.clear();
     if (anim_timer) anim_timer->enabled = false;
     return;
   }
@@ -201,7 +246,7 @@ void Game::run_countdown(float dt) {
         time_spawn_pause = false;
       }
     } else {
-      if (Text_second_last_button) Text_second_last_button->text.clear();
+      Text_second_last_button->text.clear();
       if (cat_current) place_egg(*cat_current);
       time_spawn_pause = true;
       time_microtimer += time_spawn;  // the overshoot of the last frame carries over
@@ -211,7 +256,7 @@ void Game::run_countdown(float dt) {
   // The field is full. The countdown stands still and goes on from here once
   // there is room again.
   max_cats_onscene = true;
-  set_countdown_text("FULL", kFullFont);
+  set_countdown_text(tr_or_built(TextId::field_full, text_language(app())), kFullFont);
   if (anim_timer) {
     anim_timer->enabled = true;
     anim_timer->play("button_add_cat_1");
@@ -219,14 +264,14 @@ void Game::run_countdown(float dt) {
 }
 
 void Game::show_era_buttons() {
-  if (Button_era_1) Button_era_1->set_active(true);
-  if (Era < 0 || Era > 3) return;
-  if (Button_era_2) Button_era_2->set_active(Era >= 2);
-  if (Button_era_3) Button_era_3->set_active(Era >= 3);
+  Button_era_1->set_active(true);
+  if (Era < 0 || Era > kEras) return;
+  Button_era_2->set_active(Era >= 2);
+  Button_era_3->set_active(Era >= 3);
 }
 
 void Game::place_egg(const pf::Template& creature) {
   // The limit is hard: a dog bought earlier in this frame already counts.
   if (field_full()) return;
-  if (Panel_center_1) ::place_egg(scene(), creature, object(), *Panel_center_1);
+  ::place_egg(scene(), creature, object(), *Panel_center_1);
 }

@@ -6,10 +6,12 @@
 #include <limits>
 #include <string>
 
+#include "creatures/level_table.h"
 #include "platform/component.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "state/format_money.h"
+#include "state/language.h"
 
 namespace pf {
 class Animator;
@@ -23,7 +25,7 @@ class Game : public pf::Component {
   inline static float diamond = 0;  // diamond balance
   inline static const MoneySuffixes& names = kMoneySuffixes;
   inline static int Era = 0;                    // 0 until the first discovery is confirmed, then 1..3
-  inline static int opened_cats = 0;            // discovered levels, 0..15 (also the highest one)
+  inline static int opened_cats = 0;            // discovered levels, 0..kMaxLevel (also the highest one)
   inline static bool ratio_phone = false;       // tall phone screen
   inline static bool open_new_cat = false;      // request: announce a discovery
   inline static bool max_cats_onscene = false;  // state: the field is full
@@ -65,7 +67,7 @@ class Game : public pf::Component {
   pf::Text* Text_name_panel_new_cat = nullptr;
   pf::Text* Text_description_panel_new_cat = nullptr;
   // One picture per level: sprite_cat[0] is sprite_cat01 ... sprite_cat[14] sprite_cat15.
-  std::array<std::string, 15> sprite_cat{};
+  std::array<std::string, kMaxLevel> sprite_cat{};
   // The era panel; sprite_new_era[0..2] are sprite_new_era_1..3.
   pf::Object* Menu_new_era = nullptr;
   pf::Object* Image_new_era = nullptr;
@@ -77,16 +79,16 @@ class Game : public pf::Component {
   pf::Object* Menu_collection_panel_collection = nullptr;
   pf::Object* Menu_collection_scrollbar = nullptr;
   pf::Object* Menu_collection_panel_description = nullptr;
-  std::array<pf::Object*, 15> unknown_cat{};
-  std::array<pf::Object*, 15> Button_collection_cat{};
+  std::array<pf::Object*, kMaxLevel> unknown_cat{};
+  std::array<pf::Object*, kMaxLevel> Button_collection_cat{};
   pf::Text* text_header_collection = nullptr;
   pf::Text* text_header_collection_configuration = nullptr;
   pf::Text* text_opened_cats = nullptr;
   pf::Object* image_collection_descript = nullptr;
   pf::Text* Text_collection_name_description = nullptr;
   pf::Text* Text_collection_description = nullptr;
-  pf::Object* Button_change_language_en = nullptr;
-  pf::Object* Button_change_language_ru = nullptr;
+  // The flag buttons Button_change_language_en, _ru: one per language, by its column.
+  std::array<pf::Object*, kLanguageCount> Button_change_language{};
   // The help panel.
   pf::Object* Menu_help = nullptr;
   pf::Text* Text_Name_Header_help = nullptr;
@@ -115,9 +117,9 @@ class Game : public pf::Component {
   static constexpr int kFieldLimit = 12;
   static constexpr float kCountdownFont = 60;
   static constexpr float kFullFont = 36;
-  static constexpr int kLevels = 15;
   static constexpr float kGameOverDelay = 3;  // seconds from the last OK to the final screen
 
+  void needs(pf::Needs& need) const override;
   void start() override;
   void update(float dt) override;
 
@@ -155,15 +157,12 @@ class Game : public pf::Component {
   void button_menu_help_exit();
   void button_menu_configuratin_enter();
   void button_menu_configuratin_exit();
-  void button_menu_configuratin_language_en();
-  void button_menu_configuratin_language_ru();
+  // The flag of each language is bound to this with its own language (the
+  // handlers button_menu_configuratin_language_en, _ru).
+  void button_menu_configuratin_language(Language language);
   void button_menu_configuratin_sound_on();
   void button_menu_configuratin_sound_off();
   void button_menu_configuratin_privacy_policy();
-
-  // The stored language code, "RUSSIAN" or "ENGLISH" (or whatever a player's
-  // store holds; texts then stay as they are).
-  std::string language() const;
 
  private:
   void show_balances();
@@ -184,9 +183,6 @@ class Game : public pf::Component {
   // and the slots, as Menu_collection fills them, without opening anything.
   void fill_collection();
   void menu_help_opened();
-  // Sets a text to the Russian or English words by the stored code; any other
-  // code leaves it as it is.
-  void say(pf::Text* text, const char* russian, const char* english) const;
 
   // What the balance texts show now, so they are rebuilt only on a change.
   float shown_money_ = std::numeric_limits<float>::quiet_NaN();

@@ -6,60 +6,43 @@
 #include "platform/audio.h"
 #include "platform/ui.h"
 #include "state/asset_dir.h"
-#include "state/language.h"
-
-namespace {
-
-void set_active(pf::Object* o, bool active) {
-  if (o) o->set_active(active);
-}
-
-}  // namespace
+#include "state/texts.h"
 
 void Game::button_menu_help_enter() {
-  set_active(Menu_collection_panel, false);
-  set_active(Menu_help, true);
+  Menu_collection_panel->set_active(false);
+  Menu_help->set_active(true);
   menu_help_opened();
   play_clip(click);
 }
 
 void Game::button_menu_help_exit() {
-  set_active(Menu_help, false);
+  Menu_help->set_active(false);
   play_clip(click);
 }
 
 void Game::menu_help_opened() {
-  say(Text_Name_Header_help, "Как играть?", "How to play?");
-  say(Text_help_connect, "Соединяй собак и получай новых!", "Connect dogs and get new!");
-  say(Text_help_buy_in_shop, "Покупай доступных собак в магазине!", "Buy available dogs in the shop!");
-  say(Text_help_upgrade,
-      "Улучшай скорость появления новых собак, их уровень, доход, а также шанс удачного слияния.",
-      "Improve the time of the emerge of new dogs, the level to him, revenue, the chance of a successful "
-      "merger.");
-  say(Text_help_basictext, "Пройди через все эпохи и открой всех собак!",
-      "Go through all periods and opened the all dogs!");
+  const Language language = text_language(app());
+  say(Text_Name_Header_help, tr(TextId::help_header, language));
+  say(Text_help_connect, tr(TextId::help_connect, language));
+  say(Text_help_buy_in_shop, tr(TextId::help_buy_in_shop, language));
+  say(Text_help_upgrade, tr(TextId::help_upgrade, language));
+  say(Text_help_basictext, tr(TextId::help_basictext, language));
 }
 
 void Game::button_menu_configuratin_enter() {
-  set_active(Menu_collection_panel_configuration, true);
+  Menu_collection_panel_configuration->set_active(true);
   play_clip(click);
 }
 
 void Game::button_menu_configuratin_exit() {
-  set_active(Menu_collection_panel_configuration, false);
+  Menu_collection_panel_configuration->set_active(false);
   play_clip(click);
 }
 
 // The new code is stored at once; the collection is refilled in it now, every
 // other menu reads it the next time it fills its texts.
-void Game::button_menu_configuratin_language_en() {
-  app().prefs().set_string(kLanguageKey, kEnglish);
-  Menu_collection();
-  play_clip(click);
-}
-
-void Game::button_menu_configuratin_language_ru() {
-  app().prefs().set_string(kLanguageKey, kRussian);
+void Game::button_menu_configuratin_language(Language language) {
+  app().prefs().set_string(kLanguageKey, language.row().code);
   Menu_collection();
   play_clip(click);
 }
@@ -67,15 +50,15 @@ void Game::button_menu_configuratin_language_ru() {
 // The choice lives only in the listener volume; every new main screen turns
 // the sound back on.
 void Game::button_menu_configuratin_sound_on() {
-  set_active(Button_change_sound_on, true);
-  set_active(Button_change_sound_off, false);
+  Button_change_sound_on->set_active(true);
+  Button_change_sound_off->set_active(false);
   app().audio().set_listener_volume(1);
   play_clip(click);
 }
 
 void Game::button_menu_configuratin_sound_off() {
-  set_active(Button_change_sound_on, false);
-  set_active(Button_change_sound_off, true);
+  Button_change_sound_on->set_active(false);
+  Button_change_sound_off->set_active(true);
   app().audio().set_listener_volume(0);
   play_clip(click);
 }

@@ -1,7 +1,5 @@
 #include "persistence/save_load.h"
 
-#include <cstdio>
-
 #include "creatures/drag_drop.h"
 #include "creatures/egg_placement.h"
 #include "main_screen/game.h"
@@ -10,20 +8,13 @@
 #include "platform/scene.h"
 #include "state/stored_values.h"
 
-namespace {
+std::string Save_load::count_key(int level) { return "save_count_cats" + level_digits(level); }
+std::string Save_load::egg_key(int level) { return "save_count_eggs" + level_digits(level); }
 
-std::string level_key(const char* prefix, int level) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%s%02d", prefix, level);
-  return buf;
+void Save_load::needs(pf::Needs& need) const {
+  need("cats_prefabs", cats_prefabs);
+  need("Panel_center_1", Panel_center_1);
 }
-
-std::string level_tag(int level) { return level_key("cat", level); }
-
-}  // namespace
-
-std::string Save_load::count_key(int level) { return level_key("save_count_cats", level); }
-std::string Save_load::egg_key(int level) { return level_key("save_count_eggs", level); }
 
 void Save_load::start() {
   save_data_bool = false;
@@ -46,7 +37,7 @@ void Save_load::Load_data() {
   Game::money = load_float_or_write(a, "save_money", 0);
   Game::diamond = load_float_or_write(a, "save_diamond", 0);
 
-  for (int k = 1; k <= kLevels; ++k) {
+  for (int k = 1; k <= kMaxLevel; ++k) {
     count_save_cats[k - 1] = stored_int(a, count_key(k)).value_or(0);
     count_save_eggs[k - 1] = stored_int(a, egg_key(k)).value_or(0);
   }
@@ -54,7 +45,7 @@ void Save_load::Load_data() {
   // Never more than the field holds, whatever the store says. The places go
   // to the most valuable first: dogs from the highest level down, then eggs,
   // and whatever is left out is named in the log.
-  std::array<int, kLevels> dogs{}, eggs{};
+  std::array<int, kMaxLevel> dogs{}, eggs{};
   int budget = kMaxRestored;
   auto take = [&](int wanted, const std::string& key) {
     if (wanted < 0) a.log("stored " + key + " = " + std::to_string(wanted) + " is negative; restoring none");
@@ -67,13 +58,13 @@ void Save_load::Load_data() {
     budget -= n;
     return n;
   };
-  for (int k = kLevels; k >= 1; --k) dogs[k - 1] = take(count_save_cats[k - 1], count_key(k));
-  for (int k = kLevels; k >= 1; --k) eggs[k - 1] = take(count_save_eggs[k - 1], egg_key(k));
+  for (int k = kMaxLevel; k >= 1; --k) dogs[k - 1] = take(count_save_cats[k - 1], count_key(k));
+  for (int k = kMaxLevel; k >= 1; --k) eggs[k - 1] = take(count_save_eggs[k - 1], egg_key(k));
 
   // Created from the lowest level up, dogs before eggs.
-  for (int k = 1; k <= kLevels; ++k) {
+  for (int k = 1; k <= kMaxLevel; ++k) {
     const pf::Template* t = cats_prefabs[k - 1];
-    for (int i = 0; i < dogs[k - 1] && t; ++i) {
+    for (int i = 0; i < dogs[k - 1]; ++i) {
       float x = a.random().range(-2.7f, 2.7f);
       float y = a.random().range(-3.6f, 4.0f);
       random_pos = {x, y, 0};
@@ -81,24 +72,24 @@ void Save_load::Load_data() {
       scene().instantiate(*t, random_pos, object().local_rotation);
     }
   }
-  for (int k = 1; k <= kLevels; ++k) {
+  for (int k = 1; k <= kMaxLevel; ++k) {
     const pf::Template* t = cats_prefabs[k - 1];
-    for (int i = 0; i < eggs[k - 1] && t && Panel_center_1; ++i)
-      place_egg(scene(), *t, object(), *Panel_center_1);
+    for (int i = 0; i < eggs[k - 1]; ++i) place_egg(scene(), *t, object(), *Panel_center_1);
   }
 }
 
 void Save_load::Save_data() { save_moment(scene()); }
 
 void Save_load::save_moment(pf::Scene& scene) {
-  std::array<int, kLevels> dogs{}, eggs{};
-  for (int k = 1; k <= kLevels; ++k) dogs[k - 1] = static_cast<int>(scene.find_with_tag(level_tag(k)).size());
+  std::array<int, kMaxLevel> dogs{}, eggs{};
+  for (int k = 1; k <= kMaxLevel; ++k)
+    dogs[k - 1] = static_cast<int>(scene.find_with_tag(level_tag(k)).size());
   for (pf::Object* o : scene.find_with_tag(DragDrop::kEggTag)) {
     auto* d = o->get<DragDrop>();
-    if (d && d->level >= 1 && d->level <= kLevels) ++eggs[d->level - 1];
+    if (d && d->level >= 1 && d->level <= kMaxLevel) ++eggs[d->level - 1];
   }
   pf::PrefStore& prefs = scene.app().prefs();
-  for (int k = 1; k <= kLevels; ++k) {
+  for (int k = 1; k <= kMaxLevel; ++k) {
     prefs.set_int(count_key(k), dogs[k - 1]);
     prefs.set_int(egg_key(k), eggs[k - 1]);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "creatures/level_table.h"
 #include "platform/component.h"
 #include "platform/math.h"
 
@@ -22,20 +23,20 @@ class Save_load : public pf::Component {
  public:
   inline static bool save_data_bool = false;  // request: write the counts of dogs per level
 
-  static constexpr int kLevels = 15;
   // The field never holds more; a store that says otherwise was tampered with.
   static constexpr int kMaxRestored = 12;
 
   // Creature templates, index = level - 1.
-  std::array<const pf::Template*, kLevels> cats_prefabs{};
+  std::array<const pf::Template*, kMaxLevel> cats_prefabs{};
   // The field layer that eggs are placed on (levels 1 to 5).
   pf::Object* Panel_center_1 = nullptr;
 
   // Counts read at the restore, index = level - 1.
-  std::array<int, kLevels> count_save_cats{};
-  std::array<int, kLevels> count_save_eggs{};
+  std::array<int, kMaxLevel> count_save_cats{};
+  std::array<int, kMaxLevel> count_save_eggs{};
   pf::Vec3 random_pos;
 
+  void needs(pf::Needs& need) const override;
   void start() override;
   void update(float dt) override;
   void on_quit() override;

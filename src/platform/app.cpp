@@ -32,6 +32,8 @@ void App::swap_scene(int number) {
   scene_.reset();  // all objects of the old scene end; class-wide state stays
   scene_ = std::make_unique<Scene>(*this, number);
   builders_[number](*scene_);
+  // A reference the builder forgot fails here, by its name, not at its first use.
+  scene_->check_needs();
 }
 
 void App::frame(float dt) {

@@ -1,6 +1,8 @@
 // The base of every behaviour attached to a scene object.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,33 @@ namespace pf {
 class App;
 class Object;
 class Scene;
+
+// The scene references a component cannot do without: needs() names each,
+// and the scene checks them once it is built (a template's copy once it is
+// made). One the builder forgot fails the build there, by its name, and the
+// component's steps can take every one of them as given.
+class Needs {
+ public:
+  void operator()(const char* name, const void* reference) {
+    if (!reference) missing_.emplace_back(name);
+  }
+  void operator()(const char* name, const std::string& clip_or_sprite) {
+    if (clip_or_sprite.empty()) missing_.emplace_back(name);
+  }
+  // Every entry of an array of references: "name[3]" names the fourth.
+  template <class T, size_t N>
+  void operator()(const char* name, const std::array<T, N>& references) {
+    for (size_t i = 0; i < N; ++i) {
+      Needs one;
+      one(name, references[i]);
+      if (!one.missing_.empty()) missing_.push_back(std::string(name) + "[" + std::to_string(i) + "]");
+    }
+  }
+  const std::vector<std::string>& missing() const { return missing_; }
+
+ private:
+  std::vector<std::string> missing_;
+};
 
 struct PointerEvent {
   Vec2 position;  // screen pixels, origin top left
@@ -33,6 +62,9 @@ class Component {
   // A disabled component gets no per-frame step.
   bool enabled = true;
   bool started() const { return started_; }
+
+  // Names the scene references this component needs (see Needs).
+  virtual void needs(Needs&) const {}
 
   // Creation step: once, before the first frame in which the object is active.
   virtual void start() {}

@@ -32,8 +32,25 @@ Object& Scene::instantiate(const Template& t, Vec3 world_position, float rotatio
   o.is_clone = true;
   o.set_world_position(world_position);
   o.local_rotation = rotation;
+  const size_t first = components_.size();
   if (t.build) t.build(o);
+  check_needs(first);
   return o;
+}
+
+void Scene::check_needs(size_t first) const {
+  std::string report;
+  for (size_t i = first; i < components_.size(); ++i) {
+    const Component* c = components_[i];
+    Needs needs;
+    c->needs(needs);
+    if (needs.missing().empty()) continue;
+    report += report.empty() ? "" : "; ";
+    report += "object \"" + c->object().name() + "\" lacks";
+    for (const std::string& name : needs.missing()) report += " " + name;
+  }
+  if (!report.empty())
+    throw MissingReference("scene " + std::to_string(number_) + " was built without references: " + report);
 }
 
 void Scene::destroy(Object& o) {

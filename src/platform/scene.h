@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +21,13 @@ class Component;
 struct Template {
   std::string name;
   std::function<void(Object& root)> build;
+};
+
+// A scene (or a template's copy) was built without a reference one of its
+// components needs; what() names the object and the references.
+class MissingReference : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
 };
 
 class Scene {
@@ -53,6 +61,11 @@ class Scene {
 
   // Scenes own the templates they define, so references between them stay valid.
   Template& add_template(std::string name, std::function<void(Object&)> build);
+
+  // Asks every component from the `first` one created on for the references
+  // it needs; throws MissingReference naming all that are missing. The
+  // application checks each scene once it is built, instantiate each copy.
+  void check_needs(size_t first = 0) const;
 
   // Engine internals.
   void register_component(Component* c);

@@ -4,40 +4,33 @@
 #include "platform/object.h"
 #include "platform/ui.h"
 #include "scenes/music_controller.h"
-#include "state/language.h"
+#include "scenes/scene_ids.h"
+#include "state/texts.h"
 
-namespace {
-
-void set_active(pf::Object* o, bool active) {
-  if (o) o->set_active(active);
+void final::needs(pf::Needs& need) const {
+  need("Text_cosmos", Text_cosmos);
+  need("Text_button_back", Text_button_back);
+  need("Text_button_new", Text_button_new);
+  need("Text_cosmos_desc", Text_cosmos_desc);
+  need("Button_back_game", Button_back_game);
+  need("Button_new_game", Button_new_game);
 }
-
-void set_text(pf::Text* t, const char* value) {
-  if (t) t->text = value;
-}
-
-}  // namespace
 
 void final::start() {
-  std::string code = ensure_language(app());
+  ensure_language(app());
   music_controller::intro_music_play = true;
   music_controller::gameplay_music_play = false;
-  if (code == kRussian) {
-    set_active(Text_cosmos_desc_ru, true);
-    set_active(Text_cosmos_desc_en, false);
-    set_text(Text_cosmos, "Поздравляем!");
-    set_text(Text_button_back, "Вернуться");
-    set_text(Text_button_new, "Заново");
-  }
-  if (code == kEnglish) {
-    set_active(Text_cosmos_desc_ru, false);
-    set_active(Text_cosmos_desc_en, true);
-    set_text(Text_cosmos, "Congratulations!");
-    set_text(Text_button_back, "Back to game");
-    set_text(Text_button_new, "New game");
-  }
-  set_active(Button_back_game, false);
-  set_active(Button_new_game, false);
+  // The player's language shows its closing words; a code of no language
+  // leaves the screen as it was built.
+  const Language language = text_language(app());
+  if (language.known())
+    for (int i = 0; i < kLanguageCount; ++i)
+      Text_cosmos_desc[static_cast<size_t>(i)]->set_active(Language{i} == language);
+  say(Text_cosmos, tr(TextId::final_header, language));
+  say(Text_button_back, tr(TextId::final_back, language));
+  say(Text_button_new, tr(TextId::final_new, language));
+  Button_back_game->set_active(false);
+  Button_new_game->set_active(false);
   to_button();
 }
 
@@ -45,15 +38,15 @@ void final::to_button() {
   // A pause, so that a player still tapping from the last merge cannot wipe
   // the whole game by accident.
   after(kButtonDelay, [this] {
-    set_active(Button_back_game, true);
-    set_active(Button_new_game, true);
+    Button_back_game->set_active(true);
+    Button_new_game->set_active(true);
   });
 }
 
 // The main screen finds "game_over" stored and shows its way back here.
-void final::Back_to_game() { app().load_scene(kMainScene); }
+void final::Back_to_game() { load_scene(app(), SceneId::Main); }
 
 void final::New_game() {
   app().prefs().delete_all();
-  app().load_scene(kLoadingScene);
+  load_scene(app(), SceneId::Loading);
 }

@@ -1,8 +1,11 @@
-// The final screen: all fifteen dogs are found. Congratulates the player and,
-// after a pause, offers the way back to the game or a new game from scratch.
+// The final screen: every dog is found. Congratulates the player and, after
+// a pause, offers the way back to the game or a new game from scratch.
 #pragma once
 
+#include <array>
+
 #include "platform/component.h"
+#include "state/language.h"
 
 namespace pf {
 class Object;
@@ -14,15 +17,15 @@ class final : public pf::Component {
   pf::Text* Text_cosmos = nullptr;  // the heading
   pf::Text* Text_button_back = nullptr;
   pf::Text* Text_button_new = nullptr;
-  pf::Object* Text_cosmos_desc_ru = nullptr;  // the closing words, written with the scene
-  pf::Object* Text_cosmos_desc_en = nullptr;
+  // The closing words in each language, written with the scene, by its
+  // column: the objects Text_cosmos_desc_en, Text_cosmos_desc_ru.
+  std::array<pf::Object*, kLanguageCount> Text_cosmos_desc{};
   pf::Object* Button_back_game = nullptr;
   pf::Object* Button_new_game = nullptr;
 
   static constexpr float kButtonDelay = 5;
-  static constexpr int kMainScene = 3;
-  static constexpr int kLoadingScene = 0;
 
+  void needs(pf::Needs& need) const override;
   void start() override;
   // Timed routine: shows both buttons after the delay.
   void to_button();

@@ -8,6 +8,7 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "state/language.h"
 
 namespace pf {
 class Object;
@@ -16,10 +17,10 @@ class Text;
 
 class intro : public pf::Component {
  public:
-  pf::Object* Text_cosmos_1_ru = nullptr;
-  pf::Object* Text_cosmos_2_ru = nullptr;
-  pf::Object* Text_cosmos_1_en = nullptr;
-  pf::Object* Text_cosmos_2_en = nullptr;
+  // The two story texts in each language, by its column: the objects
+  // Text_cosmos_1_en, Text_cosmos_1_ru, Text_cosmos_2_en, ...
+  std::array<pf::Object*, kLanguageCount> Text_cosmos_1{};
+  std::array<pf::Object*, kLanguageCount> Text_cosmos_2{};
   std::string click;  // the click clip
   pf::Object* menu_intro = nullptr;
   pf::Object* button_start_game = nullptr;
@@ -34,8 +35,8 @@ class intro : public pf::Component {
 
   static constexpr float kButtonDelay = 9;
   static constexpr float kFlightSpeed = 200;  // canvas units per second
-  static constexpr int kMainScene = 3;
 
+  void needs(pf::Needs& need) const override;
   void start() override;
   void update(float dt) override;
   // Start button handler.

@@ -13,10 +13,8 @@ void loading::start() {
   if (display_ratio < 1.4f) ratio_phone = false;
   Timer = kWait;
   // Decided once: writing "look_intro" during the wait changes nothing.
-  if (app().prefs().has("look_intro"))
-    level = kMainScene;
-  else
-    level = ratio_phone ? kIntroTallScene : kIntroOtherScene;
+  // Tall phones and everything else get their own intro layout.
+  level = app().prefs().has("look_intro") ? SceneId::Main : intro_scene(ratio_phone);
 }
 
 void loading::update(float dt) {
@@ -29,5 +27,5 @@ void loading::update(float dt) {
     alpha_color += dt * 1.1f;
     if (auto* image = object().get<pf::Image>()) image->color = {0, 0, 0, alpha_color};
   }
-  if (alpha_color >= 0.99f) app().load_scene(level);
+  if (alpha_color >= 0.99f) load_scene(app(), level);
 }

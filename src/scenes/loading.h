@@ -2,12 +2,13 @@
 #pragma once
 
 #include "platform/component.h"
+#include "scenes/scene_ids.h"
 
 class loading : public pf::Component {
  public:
-  float Timer = 0;        // seconds left before the fade
-  float alpha_color = 0;  // opacity of the black fade
-  int level = 0;          // the scene loaded at the end
+  float Timer = 0;                   // seconds left before the fade
+  float alpha_color = 0;             // opacity of the black fade
+  SceneId level = SceneId::Loading;  // the scene loaded at the end
   float display_ratio = 0;
   float screen_height = 0;
   float screen_width = 0;
@@ -17,8 +18,4 @@ class loading : public pf::Component {
   void update(float dt) override;
 
   static constexpr float kWait = 3;
-  // Tall phones and everything else get their own intro layout.
-  static constexpr int kIntroTallScene = 1;
-  static constexpr int kIntroOtherScene = 2;
-  static constexpr int kMainScene = 3;
 };

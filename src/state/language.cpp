@@ -3,12 +3,15 @@
 #include "platform/app.h"
 
 std::string default_language_code(const std::string& system_language) {
-  if (system_language == "Russian" || system_language == "Ukrainian" || system_language == "Belarusian")
-    return kRussian;
-  return kEnglish;
+  for (const LanguageRow& row : kLanguages)
+    for (std::string_view system : row.systems)
+      if (!system.empty() && system == system_language) return row.code;
+  return kLanguages[0].code;
 }
 
 std::string language_code(pf::App& app) { return app.prefs().get_string(kLanguageKey).value_or(""); }
+
+Language text_language(pf::App& app) { return language_of_code(language_code(app)); }
 
 std::string ensure_language(pf::App& app) {
   if (!app.prefs().has(kLanguageKey))

@@ -1,8 +1,8 @@
 #include "backends/headless/bot.h"
 
-#include <cstdio>
 #include <vector>
 
+#include "creatures/level_table.h"
 #include "platform/ads.h"
 #include "platform/app.h"
 #include "platform/input.h"
@@ -20,12 +20,6 @@ pf::Vec2 screen_centre(pf::App& app, const pf::Object& o) {
 
 bool on_screen(pf::App& app, pf::Vec2 p) {
   return p.x >= 0 && p.y >= 0 && p.x < app.camera().screen_width && p.y < app.camera().screen_height;
-}
-
-std::string level_tag(int level) {
-  char tag[8];
-  std::snprintf(tag, sizeof tag, "cat%02d", level);
-  return tag;
 }
 
 }  // namespace
@@ -74,7 +68,7 @@ void Bot::act(pf::App& app) {
 bool Bot::tap_tagged(pf::App& app, const char* kind) {
   std::vector<pf::Object*> found;
   if (std::string(kind) == "cat") {
-    for (int k = 1; k <= 15; ++k)
+    for (int k = 1; k <= kMaxLevel; ++k)
       for (pf::Object* o : app.scene().find_with_tag(level_tag(k))) found.push_back(o);
   } else {
     found = app.scene().find_with_tag(kind);
@@ -92,7 +86,7 @@ bool Bot::tap_tagged(pf::App& app, const char* kind) {
 
 bool Bot::drag_pair(pf::App& app) {
   std::vector<std::vector<pf::Object*>> pairs;
-  for (int k = 1; k <= 15; ++k) {
+  for (int k = 1; k <= kMaxLevel; ++k) {
     auto dogs = app.scene().find_with_tag(level_tag(k));
     if (dogs.size() >= 2) pairs.push_back(std::move(dogs));
   }
@@ -115,7 +109,7 @@ bool Bot::drag_pair(pf::App& app) {
 
 bool Bot::drag_stray(pf::App& app) {
   std::vector<pf::Object*> dogs;
-  for (int k = 1; k <= 15; ++k)
+  for (int k = 1; k <= kMaxLevel; ++k)
     for (pf::Object* o : app.scene().find_with_tag(level_tag(k))) dogs.push_back(o);
   if (dogs.empty()) return false;
   pf::Object* o = dogs[static_cast<size_t>(rng_.range_int(0, static_cast<int>(dogs.size())))];

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "creatures/level_table.h"
 #include "economy/upgrades.h"
 #include "main_screen/game.h"
 #include "platform/object.h"
@@ -23,11 +24,7 @@ bool inside_clone(const pf::Object& o) {
 
 nlohmann::json field_counts(pf::Scene& scene) {
   nlohmann::json field = nlohmann::json::object();
-  for (int k = 1; k <= 15; ++k) {
-    char tag[8];
-    std::snprintf(tag, sizeof tag, "cat%02d", k);
-    field[tag] = 0;
-  }
+  for (int k = 1; k <= kMaxLevel; ++k) field[level_tag(k)] = 0;
   field["egg_tag"] = 0;
   int children = 0;
   for (const char* name : {"Panel_center_1", "Panel_center_2", "Panel_center_3"}) {

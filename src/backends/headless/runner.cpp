@@ -439,7 +439,7 @@ std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
   } else if (l.verb == "restart") {
     shutdown();
     reset_class_wide_state();
-    boot(0);
+    boot(scene_number(SceneId::Loading));
   } else if (l.verb == "pref") {
     if (a.size() < 3) return "pref takes KEY int|float|text VALUE";
     const std::string& key = a[0];

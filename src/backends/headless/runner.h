@@ -15,9 +15,10 @@
 #include "backends/headless/script.h"
 #include "platform/ads.h"
 #include "platform/app.h"
+#include "scenes/scene_ids.h"
 
 struct RunnerOptions {
-  int scene = 0;
+  int scene = scene_number(SceneId::Loading);  // --scene N: any registered number
   uint64_t seed = 1;
   float frame_time = 1.0f / 60.0f;
   int width = 1080, height = 1920;

@@ -1,6 +1,7 @@
 // The economy part of the main scene: the buy menu, the upgrades menu, the
 // diamond shop, the no-money dialog they share, the "FULL" notice, and the
 // three buttons that open the menus from the bottom bar.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -152,11 +153,16 @@ void build_upgrades_menu(MainScene& ms, Upgrades& up) {
       &kit::text(s, *d.form, "Text_Name_Header_upgrade", TextId::upgrades_header, 76, {0, 790}, {640, 110});
   kit::close_button(s, *d.form, "button_close_upgrades_menu", [&up] { up.button_close_upgrades_menu(); });
 
+  // Four rows of 350 fill the form below its header; more would share that
+  // height, each row drawn smaller.
+  const float fit = std::min(1.0f, 4.0f / static_cast<float>(kUpgrades));
   for (int k = 1; k <= kUpgrades; ++k) {
     const int i = k - 1;
     const std::string n = digit(k);
-    pf::Object& row = kit::image(s, *d.form, "Row_upgrade_" + n, "panel", {0, 535.0f - 370.0f * i},
-                                 {kRowWidth, 350}, {1, 0.96f, 0.88f, 1});
+    pf::Object& row =
+        kit::image(s, *d.form, "Row_upgrade_" + n, "panel", {0, 710.0f - fit * (175.0f + 370.0f * i)},
+                   {kRowWidth, 350}, {1, 0.96f, 0.88f, 1});
+    row.local_scale = {fit, fit, 1};
     kit::no_rays(kit::image(s, row, "", kUpgradeTable[static_cast<size_t>(i)].icon, {-315, 45}, {150, 150}));
     up.Text_name_upgrade[i] =
         &kit::text(s, row, "Text_name_upgrade_" + n, "", 44, {80, 128}, {560, 64}, kInk, pf::HAlign::Left);

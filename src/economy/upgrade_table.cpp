@@ -30,19 +30,19 @@ constexpr std::array<UpgradePriceRow, kUpgradePriceRows> kPricesEvenUpgrades = {
 
 // clang-format off
 const std::array<UpgradeInfo, kUpgrades> kUpgradeTable = {{
-    {UpgradeRole::SpawnInterval, "time_spawn_lvl", "timer",
+    {UpgradeRole::SpawnInterval, "upgrade_time_spawn_lvl", "time_spawn_lvl", "timer",
      T::interval_upgrade_name, T::interval_upgrade_explanation, kPricesOddUpgrades,
      {T::interval_upgrade_level1, T::interval_upgrade_level2, T::interval_upgrade_level3,
       T::interval_upgrade_level4, T::interval_upgrade_level5, T::interval_upgrade_level6}},
-    {UpgradeRole::SpawnLevel, "upgrade_new_cats_lvl", "egg",
+    {UpgradeRole::SpawnLevel, "upgrade_lvl_new_creatures", "upgrade_new_cats_lvl", "egg",
      T::spawn_level_upgrade_name, T::spawn_level_upgrade_explanation, kPricesEvenUpgrades,
      {T::spawn_level_upgrade_level1, T::spawn_level_upgrade_level2, T::spawn_level_upgrade_level3,
       T::spawn_level_upgrade_level4, T::spawn_level_upgrade_level5, T::spawn_level_upgrade_level6}},
-    {UpgradeRole::Income, "upgrade_money_lvl", "coin",
+    {UpgradeRole::Income, "upgrade_money_lvl", "upgrade_money_lvl", "coin",
      T::income_upgrade_name, T::income_upgrade_explanation, kPricesIncome,
      {T::income_upgrade_level1, T::income_upgrade_level2, T::income_upgrade_level3,
       T::income_upgrade_level4, T::income_upgrade_level5, T::income_upgrade_level6}},
-    {UpgradeRole::LuckyMerge, "upgrade_lucky_lvl", "lucky",
+    {UpgradeRole::LuckyMerge, "upgrade_lucky_lvl", "upgrade_lucky_lvl", "lucky",
      T::lucky_upgrade_name, T::lucky_upgrade_explanation, kPricesEvenUpgrades,
      {T::lucky_upgrade_level1, T::lucky_upgrade_level2, T::lucky_upgrade_level3,
       T::lucky_upgrade_level4, T::lucky_upgrade_level5, T::lucky_upgrade_level6}},

@@ -28,8 +28,9 @@ struct UpgradePriceRow {
 
 struct UpgradeInfo {
   UpgradeRole role;
-  const char* key;   // float: the level, 1..6
-  const char* icon;  // the picture in its row of the menu
+  const char* field;  // the level's field in Upgrades, as a dump names it
+  const char* key;    // float: the level, 1..6
+  const char* icon;   // the picture in its row of the menu
   TextId name;
   TextId explanation;
   std::array<UpgradePriceRow, kUpgradePriceRows> prices;  // index = current level - 1

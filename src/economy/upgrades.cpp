@@ -7,18 +7,23 @@
 #include "state/stored_values.h"
 #include "state/texts.h"
 
-float& Upgrades::level(UpgradeRole role) {
+float* Upgrades::class_wide_level(UpgradeRole role) {
   switch (role) {
     case UpgradeRole::SpawnInterval:
-      return upgrade_time_spawn_lvl;
+      return &upgrade_time_spawn_lvl;
     case UpgradeRole::SpawnLevel:
-      return upgrade_lvl_new_creatures;
+      return &upgrade_lvl_new_creatures;
     case UpgradeRole::Income:
-      return upgrade_money_lvl;
+      return nullptr;  // the menu's own field
     case UpgradeRole::LuckyMerge:
-      break;
+      return &upgrade_lucky_lvl;
   }
-  return upgrade_lucky_lvl;
+  return nullptr;
+}
+
+float& Upgrades::level(UpgradeRole role) {
+  float* shared = class_wide_level(role);
+  return shared ? *shared : upgrade_money_lvl;
 }
 
 float& Upgrades::level(int k) { return level(kUpgradeTable[static_cast<size_t>(k - 1)].role); }

@@ -56,4 +56,7 @@ class Upgrades : public pf::Component {
   // The level field of an upgrade by its role, and of upgrade k (1..4).
   float& level(UpgradeRole role);
   float& level(int k);
+  // The class-wide level field of a role, or nullptr for the income upgrade,
+  // whose level is the menu's own.
+  static float* class_wide_level(UpgradeRole role);
 };

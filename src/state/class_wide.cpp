@@ -17,9 +17,8 @@ void reset_class_wide_state() {
   Game::max_cats_onscene = false;
   Game::pause_start_game = false;
   Game::spawn_first_cat = false;
-  Upgrades::upgrade_time_spawn_lvl = 0;
-  Upgrades::upgrade_lvl_new_creatures = 0;
-  Upgrades::upgrade_lucky_lvl = 0;
+  for (const UpgradeInfo& u : kUpgradeTable)
+    if (float* level = Upgrades::class_wide_level(u.role)) *level = 0;
   Upgrades::income_lvl = 0;
   Save_load::save_data_bool = false;
   reclam_controller::reclam_video_on = false;

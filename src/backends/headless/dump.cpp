@@ -56,13 +56,18 @@ nlohmann::json dump_game(pf::App& app) {
                {"pause_start_game", Game::pause_start_game},
                {"spawn_first_cat", Game::spawn_first_cat},
                {"ratio_phone", Game::ratio_phone}};
-  nlohmann::json money_lvl = nullptr;
+  // The menu's own level (income) reads null where there is no menu.
+  Upgrades* menu = nullptr;
   for (pf::Component* c : scene.components())
-    if (auto* u = dynamic_cast<Upgrades*>(c); u && !c->object().destroyed()) money_lvl = u->upgrade_money_lvl;
-  j["upgrades"] = {{"upgrade_time_spawn_lvl", Upgrades::upgrade_time_spawn_lvl},
-                   {"upgrade_lvl_new_creatures", Upgrades::upgrade_lvl_new_creatures},
-                   {"upgrade_money_lvl", money_lvl},
-                   {"upgrade_lucky_lvl", Upgrades::upgrade_lucky_lvl}};
+    if (auto* u = dynamic_cast<Upgrades*>(c); u && !c->object().destroyed()) menu = u;
+  nlohmann::json upgrades = nlohmann::json::object();
+  for (const UpgradeInfo& u : kUpgradeTable) {
+    if (const float* level = Upgrades::class_wide_level(u.role))
+      upgrades[u.field] = *level;
+    else
+      upgrades[u.field] = menu ? nlohmann::json(menu->level(u.role)) : nlohmann::json(nullptr);
+  }
+  j["upgrades"] = std::move(upgrades);
   j["field"] = field_counts(scene);
 
   nlohmann::json active = nlohmann::json::object(), texts = nlohmann::json::object();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/ui_kit.h"
+#include "creatures/level_table.h"
 #include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -89,8 +90,8 @@ void build_intro(pf::Scene& scene, const Layout& l) {
 
   for (int k = 0; k < 4; ++k) {
     std::string n = std::to_string(k + 1);
-    pf::Object& dog = kit::image(scene, menu, "cat_cosmos_" + n, "dog0" + n, l.dogs[static_cast<size_t>(k)],
-                                 {l.dog_size, l.dog_size});
+    pf::Object& dog = kit::image(scene, menu, "cat_cosmos_" + n, "dog" + level_digits(k + 1),
+                                 l.dogs[static_cast<size_t>(k)], {l.dog_size, l.dog_size});
     kit::no_rays(dog);
     story.cat_cosmos[static_cast<size_t>(k)] = &dog;
   }

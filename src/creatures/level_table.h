@@ -10,6 +10,8 @@
 
 // The number of dog levels, and the highest one.
 inline constexpr int kMaxLevel = 15;
+static_assert(kMaxLevel >= 3 && kMaxLevel <= 99,
+              "level tags and names carry two digits; three layers need levels");
 
 // The two digits of a level in its tag and in every name counted by level:
 // "01" .. "15" (tags "cat01", keys "save_count_cats01", sprites "dog01").

@@ -33,6 +33,7 @@ set(PAWFUSE_GAME_SOURCES
   src/state/format_money.cpp
   src/state/language.cpp
   src/state/stored_values.cpp
+  src/state/texts.cpp
   src/main_screen/collection_scroll.cpp
   src/main_screen/creature_table.cpp
   src/main_screen/era_table.cpp
@@ -51,12 +52,10 @@ set(PAWFUSE_GAME_SOURCES
   src/creatures/sorting_y.cpp
   src/creatures/taxi_dead.cpp
   src/economy/buy_cats.cpp
-  src/economy/buy_table.cpp
   src/economy/income.cpp
   src/economy/no_money_dialog.cpp
   src/economy/reclam_controller.cpp
   src/economy/shop.cpp
-  src/economy/upgrade_table.cpp
   src/economy/upgrades.cpp
   src/persistence/save_load.cpp
   src/scenes/final.cpp
@@ -76,7 +75,6 @@ set(PAWFUSE_GAME_SOURCES
   src/content/main_progress.cpp
   src/content/main_scene.cpp
   src/content/main_scene_economy.cpp
-  src/content/main_scene_music.cpp
   src/content/main_scene_persistence.cpp
   src/content/scenes.cpp
   src/content/ui_kit.cpp)

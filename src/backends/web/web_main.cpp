@@ -231,7 +231,8 @@ struct Web {
   void follow_language() {
     std::string code = language_code(*app);
     if (code.empty()) code = default_language_code(system.system_language());
-    std::string lang = code == kRussian ? "ru" : code == kEnglish ? "en" : page_language;
+    const Language known = language_of_code(code);
+    std::string lang = known.known() ? known.row().suffix : page_language;
     if (lang.empty()) lang = "en";
     if (lang != page_language) pfw_page_language(lang.c_str());
     page_language = lang;

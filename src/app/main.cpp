@@ -1,4 +1,6 @@
 // pawfuse: plays the game in a window, or headless from a script.
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -45,7 +47,15 @@ int main(int argc, char** argv) {
     } else if (rest[i] == "--script" && i + 1 < rest.size()) {
       script = rest[++i];
     } else if (rest[i] == "--bot" && i + 1 < rest.size()) {
-      bot = std::make_unique<Bot>(std::strtoull(rest[++i].c_str(), nullptr, 10));
+      const std::string& seed = rest[++i];
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long long n = std::strtoull(seed.c_str(), &end, 10);
+      if (seed.empty() || seed[0] < '0' || seed[0] > '9' || *end != '\0' || errno != 0) {
+        std::cerr << "pawfuse: --bot takes a whole number, not " << seed << '\n';
+        return 2;
+      }
+      bot = std::make_unique<Bot>(n);
     } else if (rest[i] == "--help" || rest[i] == "-h") {
       usage();
       return 0;
@@ -69,12 +79,13 @@ int main(int argc, char** argv) {
     std::cerr << "pawfuse: --headless needs --script FILE (or - for standard input)\n";
     return 2;
   }
+  // Read errors and the store's refusal come back as status 2 from run().
+  if (std::string e = script_problem(script); !e.empty()) {
+    std::cerr << "pawfuse: " << e << '\n';
+    return 2;
+  }
   Runner runner(opt, bot.get());
   if (script == "-") return runner.run(std::cin, std::cout, std::cerr);
   std::ifstream in(script);
-  if (!in) {
-    std::cerr << "pawfuse: cannot read the script " << script << '\n';
-    return 2;
-  }
   return runner.run(in, std::cout, std::cerr);
 }

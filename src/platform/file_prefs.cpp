@@ -1,128 +1,206 @@
 #include "platform/file_prefs.h"
 
-#include "platform/prefs_format.h"
+#include <unistd.h>
 
 #include <cerrno>
-#include <cfloat>
-#include <cmath>
-#include <cstdio>
+#include <chrono>
 #include <cstring>
-#include <limits>
 #include <system_error>
+#include <thread>
 #include <utility>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "platform/store_files.h"
 
 namespace pf {
 
 namespace fs = std::filesystem;
+namespace sf = store_files;
 
 namespace {
 
-std::string errno_text(int err) { return std::strerror(err); }
+// A read that fails is tried again after these pauses: an interrupted call,
+// a moment without memory or file handles, a disk that answers late.
+constexpr int kReadPausesMs[] = {5, 25, 100};
 
-// Makes the rename itself durable. Best effort: some file systems refuse to
-// sync a directory, and the data is already safe in the renamed file.
-void sync_directory(const fs::path& dir) {
-#ifndef _WIN32
-  const std::string name = dir.empty() ? std::string(".") : dir.string();
-  const int fd = ::open(name.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  (void)::close(fd);
-#else
-  (void)dir;
-#endif
+bool absent(int err) { return err == ENOENT || err == ENOTDIR; }
+
+constexpr const char* kUnreadableNotice =
+    "Your saved game could not be read. It is left as it was, and this game will not be saved.";
+constexpr const char* kTakenOverNotice =
+    "Pawfuse was started again on this saved game. This window no longer saves; close it.";
+
+// At most this many of a damaged file's problems go into the refusal line.
+constexpr std::size_t kProblemsInOneLine = 3;
+
+std::string joined(const std::vector<std::string>& problems) {
+  std::string out;
+  for (std::size_t i = 0; i < problems.size() && i < kProblemsInOneLine; ++i)
+    out += (i ? "; " : "") + problems[i];
+  if (problems.size() > kProblemsInOneLine) out += "; ...";
+  return out;
 }
 
 }  // namespace
 
-FilePrefStore::FilePrefStore(fs::path path, Log log) : path_(std::move(path)), log_(std::move(log)) {
+FilePrefStore::FilePrefStore(fs::path path, Log log) : FilePrefStore(std::move(path), std::move(log), Deferred{}) {
+  open();
+}
+
+FilePrefStore::FilePrefStore(fs::path path, Log log, Deferred)
+    : path_(std::move(path)), log_(std::move(log)), lock_(std::make_unique<sf::FileLock>()) {
   if (!log_) log_ = [](const std::string&) {};
-  load();
 }
 
-fs::path FilePrefStore::temp_path() const {
-  fs::path tmp = path_;
-  tmp += ".tmp";
-  return tmp;
+FilePrefStore::~FilePrefStore() = default;
+
+fs::path FilePrefStore::lock_path() const {
+  fs::path lock = path_;
+  lock += ".lock";
+  return lock;
 }
 
-void FilePrefStore::load() {
+fs::path FilePrefStore::next_temp_path() { return sf::temp_name(path_); }
+
+int FilePrefStore::read_bytes(const fs::path& path, std::string& bytes) {
+  return sf::read_whole(path, kMaxFileBytes, bytes);
+}
+
+void FilePrefStore::reload() { open(); }
+
+bool FilePrefStore::hold_lock(std::string& problem) {
+  if (lock_->held()) return true;
+  switch (lock_->take(lock_path(), problem)) {
+    case sf::FileLock::Result::Held:
+      // Only the holder may clear what crashed writers left.
+      sf::remove_leftover_temps(path_);
+      return true;
+    case sf::FileLock::Result::Busy:
+      problem = "Pawfuse is already running on " + path_.string() + "; close it before starting another";
+      lock_lost_ = true;
+      return false;
+    case sf::FileLock::Result::Failed:
+      return false;
+  }
+  return false;
+}
+
+void FilePrefStore::open() {
   values_.clear();
-  // A temporary file left by a crash is either partial or a finished write
-  // whose rename never happened; either way the main file is the last
-  // complete store, so the leftover goes.
+  dirty_ = false;
+  refusal_.clear();
+  notice_.clear();
+  keep_first_.reset();
+  failing_ = false;
+
+  std::string what;
+  if (sf::kind_of(path_, what) == sf::PathKind::NotAFile) {
+    // Never moved or opened for reading: a folder may hold the player's files,
+    // and a pipe would hold the game until something writes into it.
+    refusal_ = "cannot keep the game in " + path_.string() + ": it is " + what + ", not a file";
+    return;
+  }
+  // The folder is made now, so that the lock can be taken before anything is
+  // read; a folder that cannot be made shows at the first save.
   std::error_code ec;
-  fs::remove(temp_path(), ec);
-
-  std::FILE* f = std::fopen(path_.string().c_str(), "rb");
-  if (!f) {
-    const int err = errno;
-    if (err == ENOENT || err == ENOTDIR) {
-      // First run: the first flush creates the file.
-      dirty_ = true;
-      return;
-    }
-    keep_aside("it cannot be opened: " + errno_text(err));
-    return;
-  }
-  std::string text;
-  char chunk[16384];
-  bool too_big = false;
-  for (;;) {
-    const std::size_t n = std::fread(chunk, 1, sizeof chunk, f);
-    text.append(chunk, n);
-    if (text.size() > kMaxFileBytes) {
-      too_big = true;
-      break;
-    }
-    if (n < sizeof chunk) break;
-  }
-  const bool read_failed = std::ferror(f) != 0;
-  const int err = errno;
-  std::fclose(f);
-
+  if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
   std::string problem;
-  if (too_big) {
-    problem = "it is larger than " + std::to_string(kMaxFileBytes) + " bytes";
-  } else if (read_failed) {
-    problem = "it cannot be read: " + errno_text(err);
-  } else if (decode_prefs(text, values_, problem)) {
-    dirty_ = false;
+  if (!hold_lock(problem) && lock_lost_) {
+    refusal_ = problem;
+    lock_lost_ = false;
     return;
   }
-  keep_aside(problem);
+
+  std::string text;
+  int err = read_bytes(path_, text);
+  for (int pause : kReadPausesMs) {
+    if (err == 0 || absent(err)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    err = read_bytes(path_, text);
+  }
+  if (absent(err)) {
+    dirty_ = true;  // first run: the first flush creates the file
+    return;
+  }
+  if (err != 0) {
+    notice_ = kUnreadableNotice;
+    log_("prefs: " + path_.string() + " cannot be read (" + std::strerror(err) +
+         "); playing from memory: nothing is saved, and the file is left as it is");
+    return;
+  }
+  load_text(text);
 }
 
-void FilePrefStore::keep_aside(const std::string& problem) {
-  values_.clear();
-  // The fresh store is written on the first flush, so the game does not meet
-  // the same broken file again after the next crash.
-  dirty_ = true;
-  const std::string name = path_.string();
-  for (int n = 1; n < 10000; ++n) {
-    fs::path aside = path_;
-    aside += ".broken-" + std::to_string(n);
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(aside, ec))) continue;
-    fs::rename(path_, aside, ec);
-    if (ec) {
-      log_("prefs: " + name + " is broken (" + problem + ") and could not be kept aside as " +
-           aside.string() + " (" + ec.message() + "); starting as on a first run");
-    } else {
-      log_("prefs: " + name + " is broken (" + problem + "); kept aside as " + aside.string() +
-           ", starting as on a first run");
-    }
+void FilePrefStore::load_text(const std::string& text) {
+  if (text.size() > kMaxFileBytes) {
+    set_aside(text, "it is larger than " + std::to_string(kMaxFileBytes) + " bytes");
     return;
   }
-  log_("prefs: " + name + " is broken (" + problem +
-       ") and every name to keep it aside is taken; starting as on a " + "first run");
+  DecodedPrefs decoded = decode_prefs(text);
+  if (decoded.whole()) {
+    values_ = std::move(decoded.values);
+    return;
+  }
+  if (decoded.useless()) {
+    set_aside(text, joined(decoded.problems));
+    return;
+  }
+  // One bad entry costs that entry: the rest is played, and the file as it
+  // was is kept before the first save rewrites it (a newer build's store
+  // included, whose values this build may not all know).
+  values_ = std::move(decoded.values);
+  dirty_ = true;
+  for (const std::string& p : decoded.problems) log_("prefs: " + path_.string() + ": " + p);
+  std::string problem;
+  const std::string counts = std::to_string(values_.size()) + " values are played";
+  if (keep_copy(text, problem)) {
+    log_("prefs: " + path_.string() + " is damaged; " + counts + ", the others count as absent, and the file as it was is kept as " +
+         sf::kept_copies(path_).back().string());
+  } else {
+    keep_first_ = text;
+    log_("prefs: " + path_.string() + " is damaged; " + counts +
+         ", the others count as absent; it is not saved until the file as it was can be kept aside (" +
+         problem + ")");
+  }
+}
+
+// A file with nothing to play is moved aside whole (a rename needs no disk
+// space), and the game starts as on a first run.
+void FilePrefStore::set_aside(const std::string& text, const std::string& why) {
+  values_.clear();
+  dirty_ = true;
+  const fs::path aside = sf::next_kept_copy(path_);
+  std::error_code ec;
+  fs::rename(path_, aside, ec);
+  if (!ec) {
+    sf::sync_directory(path_.parent_path());
+    sf::prune_kept_copies(path_, kKeptCopies);
+    log_("prefs: " + path_.string() + " is broken (" + why + "); kept aside as " + aside.string() +
+         ", starting as on a first run");
+    return;
+  }
+  // Not written over until a copy is safe.
+  keep_first_ = text;
+  log_("prefs: " + path_.string() + " is broken (" + why + ") and could not be kept aside as " + aside.string() +
+       " (" + ec.message() + "); starting as on a first run, and not saving until it can be");
+}
+
+bool FilePrefStore::keep_copy(const std::string& text, std::string& problem) {
+  // The same damaged file met again (a crash before the first save) is kept once.
+  std::vector<fs::path> copies = sf::kept_copies(path_);
+  if (!copies.empty()) {
+    std::string newest;
+    if (sf::read_whole(copies.back(), kMaxFileBytes, newest) == 0 && newest == text) return true;
+  }
+  const fs::path aside = sf::next_kept_copy(path_);
+  bool created = false;
+  if (!sf::write_new_file(aside, text, created, problem)) {
+    std::error_code ec;
+    if (created) fs::remove(aside, ec);
+    return false;
+  }
+  sf::sync_directory(path_.parent_path());
+  sf::prune_kept_copies(path_, kKeptCopies);
+  return true;
 }
 
 std::string FilePrefStore::serialize() {
@@ -132,52 +210,73 @@ std::string FilePrefStore::serialize() {
 }
 
 bool FilePrefStore::write_durably(const fs::path& tmp, const std::string& bytes, std::string& problem) {
-  std::FILE* f = std::fopen(tmp.string().c_str(), "wb");
-  if (!f) {
-    problem = "cannot create " + tmp.string() + ": " + errno_text(errno);
-    return false;
+  bool created = false;
+  return sf::write_new_file(tmp, bytes, created, problem);
+}
+
+// Writes `bytes` as the store; returns why not, or empty.
+std::string FilePrefStore::write_file(const std::string& bytes) {
+  std::error_code ec;
+  if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const fs::path tmp = next_temp_path();
+    // A name already taken is someone else's: neither written nor removed.
+    if (fs::exists(fs::symlink_status(tmp, ec))) continue;
+    std::string problem;
+    if (write_durably(tmp, bytes, problem)) {
+      fs::rename(tmp, path_, ec);
+      if (!ec) {
+        sf::sync_directory(path_.parent_path());
+        return {};
+      }
+      problem = "cannot rename " + tmp.string() + " over it: " + ec.message();
+    }
+    fs::remove(tmp, ec);
+    return problem;
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = ok && std::fflush(f) == 0;
-#ifdef _WIN32
-  ok = ok && ::_commit(::_fileno(f)) == 0;
-#else
-  ok = ok && ::fsync(::fileno(f)) == 0;
-#endif
-  int err = errno;
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) problem = "cannot write " + tmp.string() + ": " + errno_text(err);
-  return ok;
+  return "every temporary name tried beside it is taken";
 }
 
 void FilePrefStore::flush() {
-  if (!dirty_) return;
+  if (!refusal_.empty() || !notice_.empty() || !dirty_) return;
   const std::string bytes = serialize();
-  const fs::path tmp = temp_path();
-  std::error_code ec;
-  if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
-
   std::string problem;
-  if (write_durably(tmp, bytes, problem)) {
-    fs::rename(tmp, path_, ec);
-    if (!ec) {
-      sync_directory(path_.parent_path());
-      dirty_ = false;
-      if (failing_) log_("prefs: " + path_.string() + " saved again");
-      failing_ = false;
+  if (bytes.size() > kMaxFileBytes) {
+    problem = "the store would be " + std::to_string(bytes.size()) + " bytes, more than the " +
+              std::to_string(kMaxFileBytes) + " a store may hold";
+  } else if (!hold_lock(problem)) {
+    if (lock_lost_) {
+      // Another game started on the store meanwhile: its progress is newer.
+      notice_ = kTakenOverNotice;
+      log_("prefs: " + problem + "; this game no longer saves");
       return;
     }
-    problem = "cannot rename " + tmp.string() + " over it: " + ec.message();
+  } else if (keep_first_) {
+    if (keep_copy(*keep_first_, problem)) {
+      log_("prefs: the damaged " + path_.string() + " is now kept as " + sf::kept_copies(path_).back().string());
+      keep_first_.reset();
+    } else {
+      problem = "the damaged file cannot be kept aside first: " + problem;
+    }
   }
-  fs::remove(tmp, ec);
+  if (problem.empty()) problem = write_file(bytes);
+  if (problem.empty()) {
+    dirty_ = false;
+    if (failing_) log_("prefs: " + path_.string() + " saved again");
+    failing_ = false;
+    return;
+  }
   if (!failing_) {
     log_("prefs: could not save " + path_.string() + " (" + problem +
          "); the previous file is untouched, the values stay in memory and saving is retried");
   }
   failing_ = true;
+}
+
+std::map<std::string, PrefValue> FilePrefStore::peek(const fs::path& path) {
+  std::string text;
+  if (sf::read_whole(path, kMaxFileBytes, text) != 0 || text.size() > kMaxFileBytes) return {};
+  return decode_prefs(text).values;
 }
 
 }  // namespace pf

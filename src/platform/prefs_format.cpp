@@ -13,8 +13,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kFormatVersion = 1;
-
 // Keys end up in log lines; a long one must not flood the log, a control
 // character must not break the line, and the cut must not split a UTF-8
 // sequence (keys are valid UTF-8 once parsed).
@@ -28,42 +26,6 @@ std::string quoted_key_impl(const std::string& key) {
   std::string out = "\"";
   for (std::size_t i = 0; i < cut; ++i) out += static_cast<unsigned char>(key[i]) < 0x20 ? '?' : key[i];
   return out + (cut < key.size() ? "...\"" : "\"");
-}
-
-// The parser's own words on why a text is not JSON. Taken through the event
-// interface so that no exception is needed (the web build may not catch them).
-class ParseErrorCatcher : public nlohmann::json_sax<json> {
- public:
-  std::string message = "not valid JSON";
-
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-    // The message quotes the bytes last read, which in a damaged file can be
-    // anything; the log gets printable ASCII only.
-    message = ex.what();
-    for (char& c : message) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte < 0x20 || byte > 0x7e) c = '?';
-    }
-    return false;
-  }
-};
-
-std::string parse_error_of(const std::string& text) {
-  ParseErrorCatcher catcher;
-  json::sax_parse(text, &catcher);
-  return catcher.message;
 }
 
 // One entry is {"int": n}, {"float": x} or {"text": "..."}.
@@ -113,57 +75,245 @@ bool decode_value(const std::string& key, const json& entry, PrefValue& out, std
   return false;
 }
 
-// A single malformed entry rejects the whole file: once one part of the file
-// is wrong, nothing says the rest is what the game wrote, and a half-loaded
-// store (coins but no upgrades, say) is worse for the player than a clean
-// start with the old file kept aside for a look.
-bool decode_body(const std::string& text, std::map<std::string, PrefValue>& values, std::string& problem) {
-  // The DOM parser and the value's destructor both keep their own stacks
-  // rather than recursing, so deep nesting within the size limit is safe.
-  const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) {
-    problem = parse_error_of(text);
-    return false;
+// Reads the store's shape by hand rather than as one JSON text, so that a
+// damaged byte costs the entry it sits in and no more. Each piece (a key, a
+// value) is cut out by its brackets and quotes, then read by the JSON parser
+// on its own. After damage that hides where an entry ends, reading goes on at
+// the next line that starts an entry: the writer puts one entry on a line,
+// and a string never holds a raw line break.
+class StoreReader {
+ public:
+  explicit StoreReader(const std::string& text) : t_(text) {}
+
+  DecodedPrefs read() {
+    skip_blanks();
+    if (p_ >= t_.size() || t_[p_] != '{') {
+      out_.problems.push_back("it is not a store (no JSON object)");
+      return std::move(out_);
+    }
+    out_.document = true;
+    ++p_;
+    bool ended = members(Level::Top);
+    if (!seen_version_) problem("it has no \"version\"");
+    if (!seen_values_) problem("it has no \"values\"");
+    if (ended) {
+      skip_blanks();
+      if (p_ < t_.size()) problem("bytes follow the end of the store, from line " + line_at(p_));
+    } else {
+      problem("it ends early, in the middle of the store");
+    }
+    if (more_ > 0) out_.problems.push_back("and " + std::to_string(more_) + " more problems");
+    return std::move(out_);
   }
-  if (!doc.is_object()) {
-    problem = "the top level is not a JSON object";
-    return false;
+
+ private:
+  enum class Level { Top, Values };
+  static constexpr std::size_t kNpos = std::string::npos;
+  static constexpr std::size_t kMaxProblems = 100;
+
+  void problem(std::string line) {
+    if (out_.problems.size() < kMaxProblems)
+      out_.problems.push_back(std::move(line));
+    else
+      ++more_;
   }
-  const auto version = doc.find("version");
-  if (version == doc.end() || !version->is_number_integer() ||
-      version->get<std::int64_t>() != kFormatVersion) {
-    problem = "\"version\" is missing or not " + std::to_string(kFormatVersion);
-    return false;
+
+  // Positions asked for only grow, so the count goes on from the last one.
+  std::string line_at(std::size_t pos) {
+    if (pos < counted_to_) counted_to_ = 0, lines_ = 1;
+    for (; counted_to_ < pos && counted_to_ < t_.size(); ++counted_to_) lines_ += t_[counted_to_] == '\n';
+    return std::to_string(lines_);
   }
-  const auto entries = doc.find("values");
-  if (entries == doc.end() || !entries->is_object()) {
-    problem = "\"values\" is missing or not an object";
-    return false;
+
+  void skip_blanks() {
+    while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\t' || t_[p_] == '\n' || t_[p_] == '\r')) ++p_;
   }
-  std::map<std::string, PrefValue> loaded;
-  for (auto it = entries->begin(); it != entries->end(); ++it) {
+
+  // Past the closing quote of the string opening at `from`; npos when it does
+  // not close on its line.
+  std::size_t string_end(std::size_t from) const {
+    for (std::size_t i = from + 1; i < t_.size(); ++i) {
+      if (t_[i] == '\n') return kNpos;
+      if (t_[i] == '\\') {
+        ++i;
+        continue;
+      }
+      if (t_[i] == '"') return i + 1;
+    }
+    return kNpos;
+  }
+
+  // Past the value opening at `from`. An entry's value is a flat object, so
+  // the first closing brace ends it; nesting there is damage. Other values
+  // (the version, an untyped entry) end at the next separator, or, when they
+  // are objects or arrays, where their brackets close.
+  std::size_t value_end(std::size_t from, bool flat_object) const {
+    if (from >= t_.size()) return kNpos;
+    const char first = t_[from];
+    if (first == '"') return string_end(from);
+    if (first != '{' && first != '[') {
+      std::size_t i = from;
+      while (i < t_.size() && std::string_view(",}] \t\r\n").find(t_[i]) == std::string_view::npos) ++i;
+      return i == from ? kNpos : i;
+    }
+    std::size_t depth = 0;
+    for (std::size_t i = from; i < t_.size(); ++i) {
+      const char c = t_[i];
+      if (c == '"') {
+        const std::size_t end = string_end(i);
+        if (end == kNpos) return kNpos;
+        i = end - 1;
+      } else if (c == '{' || c == '[') {
+        if (flat_object && depth > 0) return kNpos;
+        ++depth;
+      } else if (c == '}' || c == ']') {
+        if (--depth == 0) return i + 1;
+      }
+    }
+    return kNpos;
+  }
+
+  // To the next line that can start a member of this level; false at the end.
+  bool resync(Level level) {
+    for (;;) {
+      const std::size_t nl = t_.find('\n', p_);
+      if (nl == kNpos) {
+        p_ = t_.size();
+        return false;
+      }
+      p_ = nl + 1;
+      std::size_t b = p_;
+      while (b < t_.size() && (t_[b] == ' ' || t_[b] == '\t')) ++b;
+      const std::size_t eol = std::min(t_.find('\n', b), t_.size());
+      const std::string_view line(t_.data() + b, eol - b);
+      const bool starts =
+          level == Level::Values
+              ? !line.empty() && line[0] == '"' && line.find("\": {") != std::string_view::npos
+              : line.rfind("\"version\"", 0) == 0 || line.rfind("\"values\"", 0) == 0;
+      if (starts) {
+        p_ = b;
+        return true;
+      }
+    }
+  }
+
+  // Reads members up to the closing brace; false when the text ends first.
+  bool members(Level level) {
+    for (;;) {
+      skip_blanks();
+      if (p_ >= t_.size()) return false;
+      if (t_[p_] == '}') {
+        ++p_;
+        return true;
+      }
+      const std::size_t start = p_;
+      if (!member(level)) {
+        problem(std::string(level == Level::Values ? "damaged bytes in the values" : "damaged bytes") +
+                " from line " + line_at(start) + " skipped");
+        if (!resync(level)) return false;
+        continue;
+      }
+      skip_blanks();
+      if (p_ < t_.size() && t_[p_] == ',') {
+        ++p_;
+      } else if (p_ < t_.size() && t_[p_] != '}') {
+        problem("damaged bytes after line " + line_at(start) + " skipped");
+        if (!resync(level)) return false;
+      }
+    }
+  }
+
+  // One "key": value; false on damage that hides where it ends.
+  bool member(Level level) {
+    if (t_[p_] != '"') return false;
+    const std::size_t key_end = string_end(p_);
+    if (key_end == kNpos) return false;
+    const json key = json::parse(t_.begin() + static_cast<std::ptrdiff_t>(p_),
+                                 t_.begin() + static_cast<std::ptrdiff_t>(key_end), nullptr, false);
+    if (!key.is_string()) return false;
+    p_ = key_end;
+    skip_blanks();
+    if (p_ >= t_.size() || t_[p_] != ':') return false;
+    ++p_;
+    skip_blanks();
+    const std::string& name = key.get_ref<const std::string&>();
+    const bool values = level == Level::Top && name == "values" && p_ < t_.size() && t_[p_] == '{';
+    if (values) {
+      seen_values_ = true;
+      ++p_;
+      // A values object cut short still gave what it had.
+      if (!members(Level::Values)) p_ = t_.size();
+      return true;
+    }
+    const std::size_t end = value_end(p_, level == Level::Values);
+    if (end == kNpos) return false;
+    const json value = json::parse(t_.begin() + static_cast<std::ptrdiff_t>(p_),
+                                   t_.begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
+    p_ = end;
+    if (level == Level::Values) {
+      entry(name, value);
+    } else if (name == "version") {
+      version(value);
+    } else if (name == "values") {
+      seen_values_ = true;
+      problem("its \"values\" is not an object");
+    } else {
+      problem("the unknown part " + quoted_key_impl(name) + " is left out");
+    }
+    return true;
+  }
+
+  void entry(const std::string& key, const json& value) {
+    // A key written twice keeps its last value, as a JSON reader would.
+    if (out_.values.erase(key)) problem("value " + quoted_key_impl(key) + " is written twice");
     PrefValue v;
-    if (!decode_value(it.key(), it.value(), v, problem)) return false;
-    loaded.emplace(it.key(), std::move(v));
+    std::string why;
+    if (value.is_discarded()) {
+      problem("value " + quoted_key_impl(key) + " is damaged");
+    } else if (decode_value(key, value, v, why)) {
+      out_.values.emplace(key, std::move(v));
+    } else {
+      problem(std::move(why));
+    }
   }
-  values = std::move(loaded);
-  return true;
-}
+
+  void version(const json& value) {
+    seen_version_ = true;
+    if (!value.is_number_integer() || value.get<std::int64_t>() < 1 ||
+        value.get<std::int64_t>() > std::numeric_limits<int>::max()) {
+      problem("its \"version\" is not a version number");
+      return;
+    }
+    out_.version = static_cast<int>(value.get<std::int64_t>());
+    if (out_.version > kPrefsFormatVersion)
+      problem("it was written by a newer version of the game (store version " + std::to_string(out_.version) +
+              ")");
+  }
+
+  const std::string& t_;
+  std::size_t p_ = 0;
+  DecodedPrefs out_;
+  bool seen_version_ = false, seen_values_ = false;
+  std::size_t more_ = 0;
+  std::size_t counted_to_ = 0, lines_ = 1;
+};
+
+std::string json_text(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 }  // namespace
 
-bool decode_prefs(const std::string& text, std::map<std::string, PrefValue>& values, std::string& problem) {
-  return decode_body(text, values, problem);
-}
+DecodedPrefs decode_prefs(const std::string& text) { return StoreReader(text).read(); }
 
 std::string quoted_pref_key(const std::string& key) { return quoted_key_impl(key); }
 
 std::string encode_prefs(const std::map<std::string, PrefValue>& values,
                          const std::function<void(const std::string& key)>& skipped) {
-  json entries = json::object();
+  std::string out = "{\n  \"version\": " + std::to_string(kPrefsFormatVersion) + ",\n  \"values\": {";
+  bool first = true;
   for (const auto& [key, value] : values) {
+    std::string entry;
     if (const int32_t* i = std::get_if<int32_t>(&value)) {
-      entries[key] = json::object({{"int", *i}});
+      entry = "{\"int\": " + std::to_string(*i) + "}";
     } else if (const float* f = std::get_if<float>(&value)) {
       // JSON has no spelling for NaN or infinity; writing one would make the
       // whole store unreadable next time, so only that entry is lost.
@@ -173,13 +323,16 @@ std::string encode_prefs(const std::map<std::string, PrefValue>& values,
       }
       // A float widens to a double exactly, and the double is written in its
       // shortest form that reads back to the same bits.
-      entries[key] = json::object({{"float", static_cast<double>(*f)}});
+      entry = "{\"float\": " + json(static_cast<double>(*f)).dump() + "}";
     } else {
-      entries[key] = json::object({{"text", std::get<std::string>(value)}});
+      entry = "{\"text\": " + json_text(json(std::get<std::string>(value))) + "}";
     }
+    out += first ? "\n    " : ",\n    ";
+    out += json_text(json(key)) + ": " + entry;
+    first = false;
   }
-  const json doc = json::object({{"version", kFormatVersion}, {"values", std::move(entries)}});
-  return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  out += first ? "}\n}\n" : "\n  }\n}\n";
+  return out;
 }
 
 }  // namespace pf

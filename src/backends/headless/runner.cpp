@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -18,6 +20,42 @@ bool parse_int(const std::string& s, long long& out) {
   errno = 0;
   out = std::strtoll(s.c_str(), &end, 10);
   return !s.empty() && end && *end == '\0' && errno == 0;
+}
+
+// A whole number of at most `max`, digits only.
+bool parse_count(const std::string& s, long long max, long long& out) {
+  if (s.empty() || s.size() > 19) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return parse_int(s, out) && out <= max;
+}
+
+// "WIDTHxHEIGHT", both whole numbers from 1 to 16384, nothing else.
+bool parse_screen(const std::string& s, int& w, int& h) {
+  const size_t x = s.find('x');
+  long long a, b;
+  if (x == std::string::npos || !parse_count(s.substr(0, x), 16384, a) || !parse_count(s.substr(x + 1), 16384, b))
+    return false;
+  if (a < 1 || b < 1) return false;
+  w = static_cast<int>(a), h = static_cast<int>(b);
+  return true;
+}
+
+// Any 64-bit seed; a negative one counts from the top, as it always has.
+bool parse_seed(const std::string& s, uint64_t& out) {
+  long long n;
+  if (!s.empty() && s[0] == '-') {
+    if (!parse_int(s, n)) return false;
+    out = static_cast<uint64_t>(n);
+    return true;
+  }
+  if (s.empty() || s.size() > 20) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoull(s.c_str(), &end, 10);
+  return errno == 0 && end && *end == '\0';
 }
 
 bool parse_float(const std::string& s, double& out) {
@@ -65,19 +103,19 @@ std::string parse_runner_options(const std::vector<std::string>& args, RunnerOpt
     long long n;
     double f;
     if (a == "--scene") {
-      if (!value(v) || !parse_int(v, n) || n < 0) return "--scene takes a scene number";
+      if (!value(v) || !parse_count(v, INT32_MAX, n))
+        return "--scene takes a scene number from 0 to " + std::to_string(INT32_MAX) + (v.empty() ? "" : ", not " + v);
       opt.scene = static_cast<int>(n);
     } else if (a == "--seed") {
-      if (!value(v) || !parse_int(v, n)) return "--seed takes a whole number";
-      opt.seed = static_cast<uint64_t>(n);
+      if (!value(v) || !parse_seed(v, opt.seed)) return "--seed takes a whole number" + (v.empty() ? "" : ", not " + v);
     } else if (a == "--frame-time") {
-      if (!value(v) || !parse_float(v, f) || f <= 0 || f > 10) return "--frame-time takes seconds above 0";
+      if (!value(v) || !parse_float(v, f) || f < kShortestFrameTime || f > 10)
+        return "--frame-time takes seconds from 0.0001 to 10" + (v.empty() ? "" : ", not " + v);
       opt.frame_time = static_cast<float>(f);
     } else if (a == "--screen") {
       int w = 0, h = 0;
-      if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 16384 ||
-          h > 16384)
-        return "--screen takes WIDTHxHEIGHT in pixels";
+      if (!value(v) || !parse_screen(v, w, h))
+        return "--screen takes WIDTHxHEIGHT in pixels, each from 1 to 16384" + (v.empty() ? "" : ", not " + v);
       opt.width = w, opt.height = h;
     } else if (a == "--system-language") {
       if (!value(v)) return "--system-language takes a language name";
@@ -107,6 +145,15 @@ std::string parse_runner_options(const std::vector<std::string>& args, RunnerOpt
   return {};
 }
 
+std::string script_problem(const std::string& path) {
+  if (path == "-") return {};
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return "the script " + path + " is a folder, not a file";
+  std::ifstream in(path);
+  if (!in) return "cannot read the script " + path;
+  return {};
+}
+
 std::function<void(pf::App&)>& Runner::scene_installer() {
   static std::function<void(pf::App&)> installer;
   return installer;
@@ -129,27 +176,24 @@ Runner::~Runner() { shutdown(); }
 
 void Runner::boot(int scene) {
   // The store keeps its log for its whole life: what it says while loading
-  // waits here for the application, later lines (a failed save, a value the
-  // file cannot hold) go straight to the application's log.
-  auto store_log = std::make_shared<std::vector<std::string>>();
+  // waits for the application, later lines (a failed save, a value the file
+  // cannot hold) go straight to the application's log.
   if (opt_.prefs_file.empty()) {
     if (!prefs_) prefs_ = std::make_unique<pf::MemoryPrefStore>();
+  } else if (file_prefs_) {
+    file_prefs_->reload();  // a new process reads the store file afresh; the lock stays
   } else {
-    // A new process reads the store file afresh.
-    prefs_ = std::make_unique<pf::FilePrefStore>(opt_.prefs_file, [this, store_log](const std::string& line) {
-      if (app_)
-        app_->log(line);
-      else
-        store_log->push_back(line);
-    });
+    auto store = std::make_unique<pf::FilePrefStore>(opt_.prefs_file, store_log_->sink());
+    file_prefs_ = store.get();
+    prefs_ = std::move(store);
   }
+  refusal_ = file_prefs_ ? file_prefs_->refusal() : std::string();
   pf::Services s{prefs_.get(), services_.system ? services_.system : &system_, &ads_,
                  services_.audio ? services_.audio : audio_.get(),
                  services_.text ? services_.text : &measure_};
   app_ = std::make_unique<pf::App>(s, opt_.seed);
   app_->settings() = opt_.settings;
-  for (auto& line : *store_log) app_->log(line);
-  store_log->clear();
+  store_log_->attach(app_.get());
   if (scene_installer()) scene_installer()(*app_);
   if (!app_->has_scene(scene)) app_->register_scene(scene, [](pf::Scene&) {});
   app_->start(scene);
@@ -159,6 +203,7 @@ void Runner::shutdown() {
   if (!app_) return;
   app_->quit();
   collect_events();
+  store_log_->detach();
   app_.reset();
 }
 
@@ -201,9 +246,12 @@ std::string Runner::resolve_point(const std::string& sel, pf::Vec2& screen, pf::
   const pf::Camera& cam = app_->camera();
   if (object) *object = nullptr;
   if (!sel.empty() && sel[0] == '@') {
-    float x, y;
-    if (std::sscanf(sel.c_str() + 1, "%f,%f", &x, &y) != 2) return "a point is written @X,Y in world units";
-    screen = cam.world_to_screen({x, y});
+    const size_t comma = sel.find(',');
+    double x, y;
+    if (comma == std::string::npos || !parse_float(sel.substr(1, comma - 1), x) ||
+        !parse_float(sel.substr(comma + 1), y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6)
+      return "a point is written @X,Y in world units";
+    screen = cam.world_to_screen({static_cast<float>(x), static_cast<float>(y)});
     return {};
   }
   pf::Object* o = nullptr;
@@ -421,11 +469,18 @@ std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
   auto need = [&](size_t n) { return a.size() == n; };
   if (l.verb == "frames") {
     long long n;
-    if (!need(1) || !parse_int(a[0], n) || n < 0) return "frames takes a number of frames";
+    if (!need(1) || !parse_count(a[0], kMaxFramesPerCommand, n))
+      return "frames takes a number of frames from 0 to " + std::to_string(kMaxFramesPerCommand);
     run_frames(static_cast<int>(n));
   } else if (l.verb == "wait") {
     double s;
-    if (!need(1) || !parse_float(a[0], s) || s < 0) return "wait takes seconds";
+    const double most = static_cast<double>(kMaxFramesPerCommand) * opt_.frame_time;
+    if (!need(1) || !parse_float(a[0], s) || s < 0 || s > most) {
+      std::ostringstream limit;
+      limit << "wait takes seconds from 0 to " << most << " (" << kMaxFramesPerCommand << " frames of "
+            << opt_.frame_time << " s)";
+      return limit.str();
+    }
     run_seconds(s);
   } else if (l.verb == "tap" || l.verb == "press") {
     if (!need(1)) return l.verb + " takes one selector";
@@ -440,6 +495,7 @@ std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
     shutdown();
     reset_class_wide_state();
     boot(scene_number(SceneId::Loading));
+    if (!refusal_.empty()) return refusal_;
   } else if (l.verb == "pref") {
     if (a.size() < 3) return "pref takes KEY int|float|text VALUE";
     const std::string& key = a[0];
@@ -486,7 +542,16 @@ std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
 }
 
 int Runner::run(std::istream& script, std::ostream& out, std::ostream& err) {
-  for (const ScriptLine& l : parse_script(script)) {
+  if (!refusal_.empty()) {
+    err << "pawfuse: " << refusal_ << '\n';
+    return 2;
+  }
+  const std::vector<ScriptLine> lines = parse_script(script);
+  if (script.bad()) {
+    err << "pawfuse: the script cannot be read\n";
+    return 2;
+  }
+  for (const ScriptLine& l : lines) {
     std::string e = execute(l, out);
     if (!e.empty()) {
       err << "script line " << l.number << ": " << l.verb << (l.rest.empty() ? "" : " " + l.rest) << ": " << e

@@ -14,7 +14,9 @@
 #include "backends/headless/headless_system.h"
 #include "backends/headless/script.h"
 #include "platform/ads.h"
+#include "platform/file_prefs.h"
 #include "platform/app.h"
+#include "platform/store_log.h"
 #include "scenes/scene_ids.h"
 
 struct RunnerOptions {
@@ -32,10 +34,21 @@ struct RunnerOptions {
   std::set<std::string> given;  // the options named on the command line ("--screen", ...)
 };
 
+// The most frames one command may run (`frames N`, or `wait S` at the frame
+// time): about 19 days of game time at 60 frames a second, some minutes of
+// wall time. Anything more would never end in practice.
+constexpr long long kMaxFramesPerCommand = 100000000;
+// The shortest frame: below it, game time would hardly move.
+constexpr double kShortestFrameTime = 0.0001;
+
 // Parses the options shared by the headless runner and the window. Unknown
 // options are left in `rest`. Returns an error text, or empty.
 std::string parse_runner_options(const std::vector<std::string>& args, RunnerOptions& opt,
                                  std::vector<std::string>& rest);
+
+// Why the script file `path` cannot be played (absent, a folder, unreadable),
+// or empty; "-" is standard input.
+std::string script_problem(const std::string& path);
 
 // What draws the frames, if anything (the window backend).
 class Presenter {
@@ -59,8 +72,12 @@ class Runner {
   explicit Runner(RunnerOptions options, Presenter* presenter = nullptr, RunnerServices services = {});
   ~Runner();
 
-  // Runs a whole script; returns the exit status (0, or 1 on the first error).
+  // Runs a whole script; returns the exit status (0, 1 on the first error,
+  // 2 when the store cannot be used or the script cannot be read).
   int run(std::istream& script, std::ostream& out, std::ostream& err);
+  // Why the store file cannot be used (another game holds it; the path is a
+  // folder, a pipe or a device), or empty. Nothing runs then.
+  const std::string& refusal() const { return refusal_; }
   // Runs one command; returns an error text, or empty.
   std::string execute(const ScriptLine& line, std::ostream& out);
 
@@ -91,7 +108,10 @@ class Runner {
   pf::SimulatedAds ads_;
   pf::FixedTextMeasure measure_;
   std::unique_ptr<pf::AudioOut> audio_;
+  std::shared_ptr<pf::StoreLog> store_log_ = pf::StoreLog::make();
   std::unique_ptr<pf::PrefStore> prefs_;
+  pf::FilePrefStore* file_prefs_ = nullptr;  // prefs_, when it is a file
+  std::string refusal_;
   std::unique_ptr<pf::App> app_;
   std::vector<std::string> sounds_, log_;
 };

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -11,11 +12,31 @@
 namespace sdl {
 
 std::string default_prefs_file() {
+  // Never the current folder: a store there would be lost, or found, by chance.
   char* dir = SDL_GetPrefPath("pawfuse", "pawfuse");
-  if (!dir) return "pawfuse-prefs.json";
+  if (!dir) return {};
   std::string file = std::string(dir) + "prefs.json";
   SDL_free(dir);
   return file;
+}
+
+PlayerStore open_player_store(const std::string& file, const std::string& no_folder) {
+  PlayerStore p;
+  if (file.empty()) {
+    p.store = std::make_unique<pf::MemoryPrefStore>();
+    if (!no_folder.empty()) {
+      p.notice = "No folder to keep your game in was found, so this game will not be saved.";
+      p.log->write("prefs: no user data folder can be used (" + no_folder +
+                   "); playing from memory, nothing is saved");
+    }
+    return p;
+  }
+  auto store = std::make_unique<pf::FilePrefStore>(file, p.log->sink());
+  p.file = store.get();
+  p.refusal = store->refusal();
+  p.notice = store->notice();
+  p.store = std::move(store);
+  return p;
 }
 
 // --- Screen ---------------------------------------------------------------
@@ -81,6 +102,40 @@ void Screen::sync_sizes(SdlSystem& system, EventRouter& router) const {
   system.set_pixels_per_dp(pixels_per_dp(dpi, ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1));
 }
 
+void Screen::set_notice(std::string text, double seconds) {
+  notice_ = std::move(text);
+  notice_until_ = SDL_GetTicks64() + static_cast<uint64_t>(seconds * 1000);
+}
+
+// A dark band across the top with the text wrapped in it, over the game.
+void Screen::add_notice(std::vector<pf::DrawCommand>& list) const {
+  if (notice_.empty() || SDL_GetTicks64() >= notice_until_) return;
+  int w = 0, h = 0;
+  pixel_size(w, h);
+  const float font = std::max(12.0f, static_cast<float>(h) / 44);
+  const float box_w = static_cast<float>(w) * 0.92f, text_w = box_w - 2 * font;
+  const pf::TextLayout layout = pf::layout_text(notice_, font, text_w, static_cast<float>(h), true, *fonts_);
+  const float line_h = layout.line_height, top = static_cast<float>(h) * 0.015f;
+  const float box_h = line_h * static_cast<float>(layout.lines.size()) + 1.2f * font;
+  pf::DrawCommand band;
+  band.kind = pf::DrawCommand::Rect;
+  band.center = {static_cast<float>(w) / 2, top + box_h / 2};
+  band.size = {box_w, box_h};
+  band.color = {0.13f, 0.1f, 0.09f, 0.94f};
+  list.push_back(band);
+  for (size_t i = 0; i < layout.lines.size(); ++i) {
+    pf::DrawCommand line;
+    line.kind = pf::DrawCommand::TextRun;
+    line.text = layout.lines[i];
+    line.center = {static_cast<float>(w) / 2, top + 0.6f * font + line_h * (static_cast<float>(i) + 0.5f)};
+    line.size = {text_w, line_h};
+    line.font_px = font;
+    line.color = {1, 0.97f, 0.93f, 1};
+    line.bold = false;
+    list.push_back(line);
+  }
+}
+
 void Screen::paint(pf::App& app, const pf::SimulatedAds* ads, std::vector<pf::DrawCommand> list) {
   app_ = &app;
   shown_ = std::move(list);
@@ -91,6 +146,7 @@ void Screen::paint(pf::App& app, const pf::SimulatedAds* ads, std::vector<pf::Dr
 
 bool Screen::show(pf::App& app, const pf::SimulatedAds* ads, bool force) {
   std::vector<pf::DrawCommand> now = pf::build_draw_list(app.scene(), app.camera(), *fonts_);
+  add_notice(now);
   // Most frames of a calm screen draw what is already there; skipping them
   // is what keeps an idle game from spending a core on redrawing.
   if (!force && shown_any_ && same_picture(now, shown_) && advert_view(ads) == shown_advert_) return false;
@@ -100,7 +156,9 @@ bool Screen::show(pf::App& app, const pf::SimulatedAds* ads, bool force) {
 }
 
 std::string Screen::screenshot(pf::App& app, const pf::SimulatedAds* ads, const std::string& file) {
-  paint(app, ads, pf::build_draw_list(app.scene(), app.camera(), *fonts_));
+  std::vector<pf::DrawCommand> list = pf::build_draw_list(app.scene(), app.camera(), *fonts_);
+  add_notice(list);
+  paint(app, ads, std::move(list));
   // Read before presenting: after a present the back buffer is undefined.
   std::string err = painter_->save_png(file);
   SDL_RenderPresent(renderer_);
@@ -111,8 +169,12 @@ std::string Screen::screenshot(pf::App& app, const pf::SimulatedAds* ads, const 
 
 Session::Session(RunnerOptions options, std::string prefs_file, pf::SystemServices& system,
                  pf::AudioOut& audio, const pf::TextMeasure& text)
+    : Session(std::move(options), open_player_store(prefs_file), system, audio, text) {}
+
+Session::Session(RunnerOptions options, PlayerStore store, pf::SystemServices& system, pf::AudioOut& audio,
+                 const pf::TextMeasure& text)
     : options_(std::move(options)),
-      prefs_file_(std::move(prefs_file)),
+      store_(std::move(store)),
       system_(system),
       audio_(audio),
       text_(text) {
@@ -123,23 +185,24 @@ Session::Session(RunnerOptions options, std::string prefs_file, pf::SystemServic
 
 Session::~Session() {
   if (app_) app_->quit();
+  end_app();
+}
+
+// The store outlives each application: its lines wait for the next one.
+void Session::end_app() {
+  store_.log->detach();
   app_.reset();
 }
 
 void Session::boot(int scene) {
-  app_.reset();
-  std::vector<std::string> store_log;
-  if (prefs_file_.empty()) {
-    if (!prefs_) prefs_ = std::make_unique<pf::MemoryPrefStore>();  // lives as long as the session
-  } else {
-    // A new process reads the store file afresh.
-    prefs_ = std::make_unique<pf::FilePrefStore>(prefs_file_,
-                                                 [&](const std::string& l) { store_log.push_back(l); });
-  }
-  pf::Services s{prefs_.get(), &system_, &ads_, &audio_, &text_};
+  end_app();
+  // A new process reads the store file afresh (the lock stays held).
+  if (booted_ && store_.file) store_.file->reload();
+  booted_ = true;
+  pf::Services s{store_.store.get(), &system_, &ads_, &audio_, &text_};
   app_ = std::make_unique<pf::App>(s, options_.seed);
   app_->settings() = options_.settings;
-  for (const std::string& l : store_log) app_->log(l);
+  store_.log->attach(app_.get());
   if (Runner::scene_installer()) Runner::scene_installer()(*app_);
   if (!app_->has_scene(scene)) app_->register_scene(scene, [](pf::Scene&) {});
   app_->start(scene);
@@ -147,7 +210,7 @@ void Session::boot(int scene) {
 
 void Session::restart() {
   app_->quit();
-  app_.reset();
+  end_app();
   reset_class_wide_state();
   boot(0);
 }

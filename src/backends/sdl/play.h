@@ -15,7 +15,9 @@
 #include "backends/sdl/sdl_text.h"
 #include "platform/ads.h"
 #include "platform/app.h"
+#include "platform/file_prefs.h"
 #include "platform/prefs.h"
+#include "platform/store_log.h"
 #include "state/asset_dir.h"
 
 struct SDL_Window;
@@ -23,8 +25,25 @@ struct SDL_Renderer;
 
 namespace sdl {
 
-// The player's store file under SDL's per-user folder for the game.
+// The player's store file under SDL's per-user folder for the game; empty
+// when the system gives no usable folder (SDL_GetError() says why).
 std::string default_prefs_file();
+
+// The store a window plays on, opened before the window: a file, or memory
+// when no folder could be found. `refusal` (another game holds the file, or
+// it is no file) means the game must not start; `notice` is what to tell
+// the player when this run saves nothing.
+struct PlayerStore {
+  std::unique_ptr<pf::PrefStore> store;
+  pf::FilePrefStore* file = nullptr;  // store, when it is a file
+  std::shared_ptr<pf::StoreLog> log = pf::StoreLog::make();
+  std::string refusal, notice;
+};
+// `no_folder` (why no folder was found) makes a store in memory.
+PlayerStore open_player_store(const std::string& file, const std::string& no_folder = {});
+
+// How long a notice stays over the game.
+constexpr double kNoticeSeconds = 12;
 
 // How long the simulated advert runs in the window.
 constexpr float kAdvertSeconds = 5;
@@ -52,12 +71,15 @@ class Screen {
   std::string screenshot(pf::App& app, const pf::SimulatedAds* ads, const std::string& file);
   // After the renderer lost its textures.
   void reset_textures();
+  // Shows `text` in a band at the top of the window for `seconds`.
+  void set_notice(std::string text, double seconds);
   // After the renderer lost what its target textures held, or the window
   // asked to be drawn again.
   void forget_still_layers() { painter_->forget_still_layers(); }
 
  private:
   Screen() = default;
+  void add_notice(std::vector<pf::DrawCommand>& list) const;
   void paint(pf::App& app, const pf::SimulatedAds* ads, std::vector<pf::DrawCommand> list);
 
   SDL_Window* window_ = nullptr;
@@ -69,15 +91,24 @@ class Screen {
   std::vector<pf::DrawCommand> shown_;
   AdvertView shown_advert_;
   bool shown_any_ = false;
+  std::string notice_;
+  uint64_t notice_until_ = 0;  // SDL ticks
 };
 
 // The game as one process run sees it. A restart is a fresh process start
 // on the same store file.
 class Session {
  public:
+  // On the store file `prefs_file` (in memory when empty).
   Session(RunnerOptions options, std::string prefs_file, pf::SystemServices& system, pf::AudioOut& audio,
           const pf::TextMeasure& text);
+  Session(RunnerOptions options, PlayerStore store, pf::SystemServices& system, pf::AudioOut& audio,
+          const pf::TextMeasure& text);
   ~Session();
+
+  // What PlayerStore says; see there.
+  const std::string& refusal() const { return store_.refusal; }
+  const std::string& notice() const { return store_.notice; }
 
   pf::App& app() { return *app_; }
   pf::SimulatedAds& ads() { return ads_; }
@@ -88,13 +119,14 @@ class Session {
 
  private:
   void boot(int scene);
+  void end_app();
   RunnerOptions options_;
-  std::string prefs_file_;
+  PlayerStore store_;
+  bool booted_ = false;
   pf::SystemServices& system_;
   pf::AudioOut& audio_;
   const pf::TextMeasure& text_;
   pf::SimulatedAds ads_;
-  std::unique_ptr<pf::PrefStore> prefs_;
   std::unique_ptr<pf::App> app_;
 };
 

@@ -36,20 +36,39 @@ int play_script(const RunnerOptions& opt, const std::string& script, sdl::Screen
   services.system = &system;
   services.text = &screen.fonts();
   services.audio = &audio;
+  if (std::string e = script_problem(script); !e.empty()) {
+    std::cerr << "pawfuse: " << e << '\n';
+    return 2;
+  }
   Runner runner(opt, &presenter, services);
   if (script == "-") return runner.run(std::cin, std::cout, std::cerr);
   std::ifstream in(script);
-  if (!in) {
-    std::cerr << "pawfuse: cannot read the script " << script << '\n';
-    return 2;
-  }
   return runner.run(in, std::cout, std::cerr);
 }
 
-int play(const RunnerOptions& opt, sdl::Screen& screen, sdl::SdlSystem& system, sdl::MixerAudio& audio) {
-  std::string prefs = opt.prefs_file.empty() ? sdl::default_prefs_file() : opt.prefs_file;
-  sdl::Session session(opt, prefs, system, audio, screen.fonts());
+// The player's store, opened before the window so that a game that may not
+// start (another one holds the store) shows no window at all.
+sdl::PlayerStore open_store(const RunnerOptions& opt) {
+  if (!opt.prefs_file.empty()) return sdl::open_player_store(opt.prefs_file);
+  std::string file = sdl::default_prefs_file();
+  return sdl::open_player_store(file, file.empty() ? std::string(SDL_GetError()) : std::string());
+}
+
+// Said on stderr, and in a message box to a player who started the game
+// from a desktop (not when there is no screen to show one on).
+void refuse(const std::string& why) {
+  std::cerr << "pawfuse: " << why << '\n';
+  const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+  const std::string d = driver ? driver : "";
+  if (d == "offscreen" || d == "dummy") return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pawfuse", why.c_str(), nullptr);
+}
+
+int play(const RunnerOptions& opt, sdl::PlayerStore store, sdl::Screen& screen, sdl::SdlSystem& system,
+         sdl::MixerAudio& audio) {
+  sdl::Session session(opt, std::move(store), system, audio, screen.fonts());
   session.start();
+  if (!session.notice().empty()) screen.set_notice(session.notice(), sdl::kNoticeSeconds);
   sdl::PlayLoop loop(screen, session, system);
   uint64_t started = SDL_GetPerformanceCounter();
   loop.run();
@@ -78,6 +97,15 @@ int run_window(const RunnerOptions& options, const std::string& script) {
   // Touches come as finger events; don't let SDL turn mouse clicks into more.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 
+  sdl::PlayerStore store;
+  if (!scripted) {
+    store = open_store(opt);
+    if (!store.refusal.empty()) {
+      refuse(store.refusal);
+      return 2;
+    }
+  }
+
   SdlLibraries libs;
   if (!libs.ok) {
     std::cerr << "pawfuse: cannot start SDL: " << SDL_GetError()
@@ -102,6 +130,7 @@ int run_window(const RunnerOptions& options, const std::string& script) {
   bool ask_system = !scripted && !opt.given.count("--system-language");
   sdl::SdlSystem system(ask_system ? std::string() : opt.system_language);
   sdl::MixerAudio audio(assets + "/sounds", [&](const std::string& line) { system.log(line); });
-  int rc = scripted ? play_script(opt, script, *screen, system, audio) : play(opt, *screen, system, audio);
+  int rc = scripted ? play_script(opt, script, *screen, system, audio)
+                    : play(opt, std::move(store), *screen, system, audio);
   return rc;
 }

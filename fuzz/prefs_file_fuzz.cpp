@@ -1,15 +1,21 @@
 // Whatever bytes a store file holds (a half-written disk block, a file edited
 // by hand, another program's data under our name), opening it must neither
-// crash nor lose the file: either every value reads back and survives a save,
-// or the file is kept aside and the store starts empty.
+// crash nor lose the file: every value that decodes is played and survives a
+// save; a file with any problem is kept aside byte for byte before the first
+// save, and one with nothing to play is moved aside and the store starts empty.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "fuzz/fuzz_targets.h"
@@ -48,10 +54,38 @@ const fs::path& folder() {
   return dir;
 }
 
+// What a store reader must find in a text that is whole JSON, judged here
+// on its own: each entry in "values" that is one typed value in range, and
+// no other.
+bool expected_values(const std::string& bytes, std::map<std::string, pf::PrefValue>& out) {
+  const nlohmann::json doc = nlohmann::json::parse(bytes, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("values") || !doc["values"].is_object())
+    return false;
+  const nlohmann::json& values = doc["values"];
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    const nlohmann::json& entry = it.value();
+    if (!entry.is_object() || entry.size() != 1) continue;
+    const std::string& key = it.key();
+    const std::string& type = entry.begin().key();
+    const nlohmann::json& x = entry.begin().value();
+    if (type == "int" && x.is_number_integer() && !x.is_number_float()) {
+      if (x.is_number_unsigned() ? x.get<uint64_t>() <= INT32_MAX
+                                 : x.get<int64_t>() >= INT32_MIN && x.get<int64_t>() <= INT32_MAX)
+        out[key] = static_cast<int32_t>(x.get<int64_t>());
+    } else if (type == "float" && x.is_number() && std::fabs(x.get<double>()) <= FLT_MAX) {
+      out[key] = static_cast<float>(x.get<double>());
+    } else if (type == "text" && x.is_string()) {
+      out[key] = x.get<std::string>();
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void fuzz_prefs_file(const uint8_t* data, size_t size) {
   const fs::path path = folder() / "prefs.json";
+  const fs::path copy = folder() / "prefs.json.broken-1";
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(folder(), ec)) fs::remove(e.path(), ec);
   const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -60,27 +94,41 @@ void fuzz_prefs_file(const uint8_t* data, size_t size) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
-  int log_lines = 0;
-  pf::FilePrefStore store(path, [&](const std::string&) { ++log_lines; });
-  const bool kept_aside = !fs::exists(path);
-  if (kept_aside) {
-    // Nothing of a broken file is half-loaded, and it is still there to look at.
-    check(store.entries().empty(), "a broken file left values in the store");
-    check(log_lines == 1, "a broken file was not reported exactly once");
-    check(read_bytes(folder() / "prefs.json.broken-1") == bytes, "the broken file was not kept as it was");
-  } else {
-    check(log_lines == 0, "a readable file was reported as broken");
+  std::map<std::string, pf::PrefValue> loaded;
+  {
+    int log_lines = 0;
+    pf::FilePrefStore store(path, [&](const std::string&) { ++log_lines; });
+    check(store.refusal().empty() && store.notice().empty(), "a readable file was refused");
+    if (log_lines == 0) {
+      // Read whole: nothing kept aside, nothing touched.
+      check(!fs::exists(copy), "a whole store was kept aside");
+      check(read_bytes(path) == bytes, "a whole store was changed by opening it");
+    } else if (!fs::exists(path)) {
+      // Nothing of it could be played: moved aside whole, reported once.
+      check(store.entries().empty(), "a store kept aside left values in the store");
+      check(log_lines == 1, "a store kept aside was not reported exactly once");
+      check(read_bytes(copy) == bytes, "the store kept aside is not the file as it was");
+    } else {
+      // Damaged: what decodes is played, the file as it was is kept before
+      // the first save, and each problem is reported with a last word.
+      check(!store.entries().empty(), "a damaged store with nothing to play was left in place");
+      check(log_lines >= 2, "a damaged store was not reported");
+      check(read_bytes(copy) == bytes, "the damaged store was not kept aside as it was");
+      check(read_bytes(path) == bytes, "a damaged store was changed before the game saved");
+    }
+    std::map<std::string, pf::PrefValue> expected;
+    if (expected_values(bytes, expected)) check(store.entries() == expected, "a JSON store read other values");
+
+    // Whatever was loaded survives a save and a fresh start unchanged.
+    store.set_int("fuzz_marker", 1);
+    store.flush();
+    check(!store.dirty(), "the save failed");
+    check(read_bytes(copy) == (log_lines == 0 ? std::string() : bytes), "the save touched the kept copy");
+    loaded = store.entries();
   }
-
-  // Whatever was loaded survives a save and a fresh start unchanged.
-  store.set_int("fuzz_marker", 1);
-  store.flush();
-  check(!store.dirty(), "the save failed");
-  pf::FilePrefStore reopened(path,
-                             [&](const std::string&) { check(false, "a file we wrote reads as broken"); });
-  check(reopened.entries() == store.entries(), "a saved store reads back different");
+  pf::FilePrefStore reopened(path, [&](const std::string&) { check(false, "a file we wrote reads as broken"); });
+  check(reopened.entries() == loaded, "a saved store reads back different");
 }
-
 #ifdef PAWFUSE_FUZZ_ENTRY
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_prefs_file(data, size);

@@ -16,7 +16,7 @@ cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE
 cmake --build "$build" -j "$jobs"
 
 declare -A seeds=(
-  [prefs_file]="$root/fuzz/seeds/prefs_file $root/tests/data/broken_prefs"
+  [prefs_file]="$root/fuzz/seeds/prefs_file $root/tests/data/broken_prefs $root/tests/data/damaged_prefs"
   [script]="$root/fuzz/seeds/script $root/tests/scripts"
 )
 

@@ -4,12 +4,18 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -56,11 +62,13 @@ class FilePrefsTest : public ::testing::Test {
   FilePrefStore::Log logger() {
     return [this](const std::string& line) { log_.push_back(line); };
   }
-  // What is in the folder besides the store itself (leftovers, kept-aside files).
+  // What is in the folder besides the store and its lock (leftovers,
+  // kept-aside files).
   std::vector<std::string> others() const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) {
-      if (e.path() != path_) names.push_back(e.path().filename().string());
+      if (e.path() != path_ && e.path() != path_.string() + ".lock")
+        names.push_back(e.path().filename().string());
     }
     return names;
   }
@@ -183,16 +191,18 @@ TEST_F(FilePrefsTest, UnsavableValuesDoNotSpoilTheRestOfTheFile) {
   EXPECT_TRUE(log_.empty());
 }
 
-// A crash mid-flush leaves "<path>.tmp" behind, partly or fully written but
-// never renamed; the store must come back with the last complete content.
+// A crash mid-flush leaves a temporary file behind ("<path>.tmp-<random>",
+// or "<path>.tmp" from older builds), partly or fully written but never
+// renamed; the store must come back with the last complete content.
 TEST_F(FilePrefsTest, LeftoverTempFileFromACrashIsIgnored) {
   const std::vector<std::string> leftovers = {
       "",
       R"({"version":1,"values":{"Era":{"int":)",
       "{\"version\":1,\"values\":{\"Era\":{\"int\":9}}}\n",
   };
-  for (const auto& leftover : leftovers) {
-    SCOPED_TRACE("leftover: " + leftover);
+  for (const auto& leftover : leftovers)
+  for (const char* name : {".tmp", ".tmp-k3j9x0a1b2c3"}) {
+    SCOPED_TRACE("leftover " + std::string(name) + ": " + leftover);
     {
       FilePrefStore store(path_, logger());
       store.set_int("Era", 2);
@@ -200,7 +210,7 @@ TEST_F(FilePrefsTest, LeftoverTempFileFromACrashIsIgnored) {
       store.flush();
     }
     const std::string before = read_bytes(path_);
-    write_bytes(path_.string() + ".tmp", leftover);
+    write_bytes(path_.string() + name, leftover);
 
     FilePrefStore reopened(path_, logger());
     EXPECT_EQ(reopened.get_int("Era"), 2);
@@ -249,17 +259,15 @@ TEST_F(FilePrefsTest, FailedWriteKeepsTheOldFileAndRetriesLater) {
   ASSERT_EQ(log_.size(), 1u) << "a failing disk is reported once, not every frame";
   EXPECT_NE(log_[0].find(path_.string()), std::string::npos) << log_[0];
   EXPECT_NE(log_[0].find("No space left on device"), std::string::npos) << log_[0];
-  {
-    FilePrefStore meanwhile(path_, logger());
-    EXPECT_EQ(meanwhile.get_int("Era"), 1);
-  }
+  EXPECT_EQ(FilePrefStore::peek(path_).at("Era"), PrefValue(int32_t{1}));
 
   store.disk_full = false;
   store.flush();
   EXPECT_FALSE(store.dirty());
-  FilePrefStore reopened(path_, logger());
-  EXPECT_EQ(reopened.get_int("Era"), 2);
-  EXPECT_EQ(reopened.get_float("save_money"), 1036.8002f);
+  // What the next start will read (the store still holds its lock).
+  const auto reopened = FilePrefStore::peek(path_);
+  EXPECT_EQ(reopened.at("Era"), PrefValue(int32_t{2}));
+  EXPECT_EQ(reopened.at("save_money"), PrefValue(1036.8002f));
   EXPECT_TRUE(others().empty());
 }
 
@@ -283,8 +291,7 @@ TEST_F(FilePrefsTest, UnwritableFolderIsReportedWithoutThrowing) {
   fs::remove(blocker);
   store.flush();
   EXPECT_FALSE(store.dirty());
-  FilePrefStore reopened(path, logger());
-  EXPECT_EQ(reopened.get_int("Era"), 4);
+  EXPECT_EQ(FilePrefStore::peek(path).at("Era"), PrefValue(int32_t{4}));
 }
 
 // Every file in the folder must load as a first run, be kept aside byte for
@@ -382,6 +389,278 @@ TEST_F(FilePrefsTest, FirstRunCreatesTheFileAndItsFolders) {
   EXPECT_TRUE(reopened.entries().empty());
   EXPECT_FALSE(reopened.dirty());
   EXPECT_TRUE(log_.empty());
+}
+
+// The values every file in damaged_prefs/ holds besides its one bad entry "bad".
+const std::map<std::string, PrefValue>& good_values() {
+  static const std::map<std::string, PrefValue> values = {{"Era", int32_t{2}},
+                                                          {"Language", std::string("ENGLISH")},
+                                                          {"save_count_cats03", int32_t{2}},
+                                                          {"save_money", 864.00006f}};
+  return values;
+}
+
+// One damaged entry costs that entry: every other value is played, the bad
+// one reads as absent and is named in the log, and the file as it was is kept
+// aside before anything is written over it (a newer build's store too).
+TEST_F(FilePrefsTest, ADamagedEntryCostsOnlyThatEntry) {
+  const fs::path folder = fs::path(PAWFUSE_TEST_DATA_DIR) / "damaged_prefs";
+  // Where the damage hides which entry it hit, the log names the line.
+  const std::map<std::string, std::string> named = {{"trailing_data.json", "bytes follow the end"},
+                                                    {"future_version.json", "newer version"}};
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path());
+  ASSERT_GE(files.size(), 10u);
+  for (const auto& file : files) {
+    const std::string name = file.filename().string();
+    SCOPED_TRACE(name);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    log_.clear();
+    const std::string original = read_bytes(file);
+    fs::copy_file(file, path_);
+    const fs::path copy = path_.string() + ".broken-1";
+    {
+      FilePrefStore store(path_, logger());
+      EXPECT_EQ(store.entries(), good_values());
+      EXPECT_TRUE(store.notice().empty());
+      EXPECT_EQ(read_bytes(copy), original) << "kept aside at once";
+      EXPECT_EQ(read_bytes(path_), original) << "nothing written before the game saves";
+      const std::string words = named.count(name) ? named.at(name) : "\"bad\"";
+      EXPECT_TRUE(std::any_of(log_.begin(), log_.end(), [&](auto& l) { return l.find(words) != l.npos; }))
+          << ::testing::PrintToString(log_);
+      EXPECT_NE(log_.back().find(copy.string()), std::string::npos) << log_.back();
+      for (const std::string& line : log_) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+      store.set_int("Era", 3);
+      store.flush();
+    }
+    log_.clear();
+    FilePrefStore reopened(path_, logger());
+    EXPECT_EQ(reopened.get_int("Era"), 3);
+    EXPECT_EQ(reopened.get_float("save_money"), 864.00006f);
+    EXPECT_TRUE(log_.empty()) << ::testing::PrintToString(log_);
+    EXPECT_EQ(read_bytes(copy), original);
+    EXPECT_EQ(others(), std::vector<std::string>{copy.filename().string()});
+  }
+}
+
+// The same damaged file met twice (the game ended before its first save) is
+// kept once; later damaged files add copies, and the last three are kept.
+TEST_F(FilePrefsTest, TheLastThreeBrokenCopiesAreKept) {
+  const std::string damaged = read_bytes(fs::path(PAWFUSE_TEST_DATA_DIR) / "damaged_prefs" / "int_with_fraction.json");
+  for (int run = 0; run < 2; ++run) {
+    write_bytes(path_, damaged);
+    FilePrefStore store(path_, logger());
+  }
+  EXPECT_EQ(others(), std::vector<std::string>{"prefs.json.broken-1"});
+  for (const char* garbage : {"second", "third", "fourth", "fifth"}) {
+    write_bytes(path_, garbage);
+    FilePrefStore store(path_, logger());
+    store.flush();
+  }
+  std::vector<std::string> kept = others();
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"prefs.json.broken-3", "prefs.json.broken-4", "prefs.json.broken-5"}));
+  EXPECT_EQ(read_bytes(path_.string() + ".broken-3"), "third");
+  EXPECT_EQ(read_bytes(path_.string() + ".broken-5"), "fifth");
+}
+
+// Reads a file that fails the way a disk or a busy system can.
+class FailingReadStore : public FilePrefStore {
+ public:
+  FailingReadStore(const fs::path& path, Log log, int failures, int err)
+      : FilePrefStore(path, std::move(log), Deferred{}), failures_(failures), err_(err) {
+    open();
+  }
+  int reads = 0;
+
+ protected:
+  int read_bytes(const fs::path& path, std::string& bytes) override {
+    ++reads;
+    if (failures_ < 0 || failures_-- > 0) return err_;
+    return FilePrefStore::read_bytes(path, bytes);
+  }
+
+ private:
+  int failures_, err_;
+};
+
+// A read that fails is tried again; one that keeps failing leaves the file
+// exactly where and as it is, and the game plays from memory without ever
+// writing, saying so once.
+TEST_F(FilePrefsTest, AReadErrorIsNoBrokenFile) {
+  struct Case {
+    const char* name;
+    int err, failures;  // failures < 0: every read fails
+    bool read;
+  } cases[] = {{"interrupted twice", EINTR, 2, true},   {"out of file handles once", EMFILE, 1, true},
+               {"out of memory once", ENOMEM, 1, true}, {"input/output error", EIO, -1, false},
+               {"permission denied", EACCES, -1, false}, {"out of memory", ENOMEM, -1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    log_.clear();
+    {
+      FilePrefStore first(path_, logger());
+      first.set_int("Era", 2);
+      first.set_float("save_diamond", 7);
+      first.flush();
+    }
+    const std::string before = read_bytes(path_);
+    {
+      FailingReadStore store(path_, logger(), c.failures, c.err);
+      if (c.read) {
+        EXPECT_EQ(store.get_int("Era"), 2);
+        EXPECT_EQ(store.reads, c.failures + 1);
+        EXPECT_TRUE(store.notice().empty());
+        EXPECT_TRUE(log_.empty()) << log_.front();
+        continue;
+      }
+      EXPECT_GT(store.reads, 1) << "tried again";
+      EXPECT_TRUE(store.entries().empty()) << "plays as a new game, in memory";
+      EXPECT_NE(store.notice(), "");
+      store.set_int("Era", 5);
+      store.set_int("first_start", 1);
+      store.flush();
+      store.flush();
+      ASSERT_EQ(log_.size(), 1u) << ::testing::PrintToString(log_);
+      EXPECT_NE(log_[0].find(path_.string()), std::string::npos) << log_[0];
+      EXPECT_NE(log_[0].find(std::strerror(c.err)), std::string::npos) << log_[0];
+    }
+    EXPECT_EQ(read_bytes(path_), before);
+    EXPECT_TRUE(others().empty()) << "nothing kept aside, nothing left behind";
+    FilePrefStore later(path_, logger());
+    EXPECT_EQ(later.get_float("save_diamond"), 7.0f);
+  }
+}
+
+// A path that is not a file is refused before anything is opened, made or
+// moved: a folder keeps the player's files, a pipe cannot hold the game.
+TEST_F(FilePrefsTest, AStorePathThatIsNoFileIsRefused) {
+  const fs::path folder = dir_ / "folder", pipe = dir_ / "pipe", link = dir_ / "link";
+  fs::create_directory(folder);
+  write_bytes(folder / "notes.txt", "the player's own file");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directory_symlink(folder, link);
+  struct Case {
+    fs::path path;
+    const char* what;
+  } cases[] = {{folder, "a folder"}, {link, "a folder"}, {pipe, "a named pipe"}, {"/dev/null", "a device"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    log_.clear();
+    FilePrefStore store(c.path, logger());
+    EXPECT_NE(store.refusal().find(c.path.string()), std::string::npos) << store.refusal();
+    EXPECT_NE(store.refusal().find(c.what), std::string::npos) << store.refusal();
+    EXPECT_TRUE(store.entries().empty());
+    store.set_int("Era", 1);
+    store.flush();
+    EXPECT_FALSE(fs::exists(c.path.string() + ".lock")) << "nothing made beside it";
+  }
+  EXPECT_EQ(read_bytes(folder / "notes.txt"), "the player's own file");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_TRUE(log_.empty());
+}
+
+// One writer per store: a second store on the same file is refused while the
+// first lives, and the first goes on saving; once it is gone the file opens.
+TEST_F(FilePrefsTest, ASecondStoreOnTheSameFileIsRefused) {
+  auto first = std::make_unique<FilePrefStore>(path_, logger());
+  first->set_float("save_diamond", 3);
+  first->flush();
+  const std::string saved = read_bytes(path_);
+  {
+    FilePrefStore second(path_, logger());
+    EXPECT_NE(second.refusal().find("Pawfuse is already running"), std::string::npos) << second.refusal();
+    EXPECT_TRUE(second.entries().empty());
+    second.set_float("save_diamond", 0);
+    second.flush();
+    second.reload();
+    EXPECT_NE(second.refusal(), "");
+  }
+  EXPECT_EQ(read_bytes(path_), saved) << "the refused one wrote nothing";
+  first->set_float("save_diamond", 4);
+  first->flush();
+  first->reload();
+  EXPECT_EQ(first->get_float("save_diamond"), 4.0f) << "a reload keeps the lock";
+  first.reset();
+  FilePrefStore next(path_, logger());
+  EXPECT_EQ(next.refusal(), "");
+  EXPECT_EQ(next.get_float("save_diamond"), 4.0f);
+  EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
+// A store whose temporary names are chosen by the test.
+class PlantedTempStore : public FilePrefStore {
+ public:
+  PlantedTempStore(const fs::path& path, Log log, std::vector<fs::path> names)
+      : FilePrefStore(path, std::move(log), Deferred{}), names_(std::move(names)) {
+    open();
+  }
+  using FilePrefStore::write_durably;
+
+ protected:
+  fs::path next_temp_path() override {
+    if (names_.empty()) return FilePrefStore::next_temp_path();
+    fs::path next = names_.front();
+    names_.erase(names_.begin());
+    return next;
+  }
+
+ private:
+  std::vector<fs::path> names_;
+};
+
+// Nothing planted where the store writes its temporary file is written
+// through or replaced: the name is unique, created exclusively, never
+// followed as a link.
+TEST_F(FilePrefsTest, TemporaryFilesNeverFollowALink) {
+  const fs::path victim = dir_ / "victim.txt";
+  write_bytes(victim, "not the game's");
+  const fs::path old_name = path_.string() + ".tmp", planted = path_.string() + ".tmp-planted";
+  fs::create_symlink(victim, old_name);
+  fs::create_symlink(victim, planted);
+  {
+    PlantedTempStore store(path_, logger(), {planted});
+    EXPECT_FALSE(fs::exists(fs::symlink_status(planted))) << "a leftover name is cleared by the lock holder";
+    fs::create_symlink(victim, planted);
+    std::string problem;
+    EXPECT_FALSE(store.write_durably(planted, "{}", problem));
+    EXPECT_NE(problem.find("File exists"), std::string::npos) << problem;
+    store.set_int("Era", 2);
+    store.flush();
+    EXPECT_FALSE(store.dirty()) << "saved under another name";
+  }
+  EXPECT_EQ(read_bytes(victim), "not the game's");
+  EXPECT_TRUE(fs::is_symlink(planted)) << "someone else's name is left alone";
+  EXPECT_FALSE(fs::exists(fs::symlink_status(old_name)));
+  EXPECT_FALSE(fs::is_symlink(path_));
+  EXPECT_EQ(FilePrefStore::peek(path_).at("Era"), PrefValue(int32_t{2}));
+  EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
+// A store the reader would refuse is never written: the old file stays.
+TEST_F(FilePrefsTest, TheWriterNeverWritesMoreThanTheReaderAccepts) {
+  {
+    FilePrefStore store(path_, logger());
+    store.set_int("Era", 1);
+    store.flush();
+  }
+  const std::string before = read_bytes(path_);
+  FilePrefStore store(path_, logger());
+  store.set_string("notes", std::string(FilePrefStore::kMaxFileBytes, 'a'));
+  store.flush();
+  store.flush();
+  EXPECT_TRUE(store.dirty());
+  EXPECT_EQ(read_bytes(path_), before);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("more than the 1048576"), std::string::npos) << log_[0];
+  store.set_string("notes", std::string(1000, 'a'));
+  store.flush();
+  EXPECT_FALSE(store.dirty());
+  EXPECT_EQ(FilePrefStore::peek(path_).at("notes"), PrefValue(std::string(1000, 'a')));
 }
 
 }  // namespace

@@ -332,7 +332,8 @@ TEST_P(RestartTest, ZeroesClassWideFieldsAndKeepsTheStore) {
   TempDir dir;
   RunnerOptions opt = options();
   if (GetParam().in_a_file) opt.prefs_file = (dir.path() / "player" / "prefs.json").string();
-  Runner r(opt);
+  auto runner = std::make_unique<Runner>(opt);
+  Runner& r = *runner;
   Game::money = 500;
   Game::diamond = 3;
   Game::Era = 2;
@@ -374,7 +375,9 @@ TEST_P(RestartTest, ZeroesClassWideFieldsAndKeepsTheStore) {
 
   if (GetParam().in_a_file) {
     EXPECT_TRUE(fs::exists(opt.prefs_file));
-    // A new process on the same file finds the player's values.
+    // A new process on the same file, once this one has ended, finds the
+    // player's values.
+    runner.reset();
     Runner again(opt);
     Outcome o2 = play(again, "expect prefs.Era == 2\nexpect prefs.name == \"Rex\"\n");
     EXPECT_EQ(o2.status, 0) << o2.err;

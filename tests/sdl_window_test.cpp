@@ -399,6 +399,8 @@ class WindowTest : public SdlTest {
     Runner::scene_installer() = std::move(installer);
     RunnerOptions opt;
     opt.scene = scene;
+    loop_.reset();
+    session_.reset();  // one game at a time on the store
     audio_ = std::make_unique<sdl::MixerAudio>(asset_dir() + "/sounds", [](const std::string&) {});
     session_ = std::make_unique<sdl::Session>(opt, (dir_ / "prefs.json").string(), system_, *audio_,
                                               screen_->fonts());
@@ -550,8 +552,8 @@ TEST_F(WindowTest, BackgroundSavesAsAtAQuitAndHoldsTheGame) {
   EXPECT_EQ(QuitCounter::quits, 1);
   EXPECT_TRUE(loop_->paused());
   EXPECT_FALSE(app().quitting()) << "the game waits rather than ends";
-  pf::FilePrefStore on_disk((dir_ / "prefs.json").string(), [](const std::string&) {});
-  EXPECT_EQ(on_disk.get_int("quit_mark"), 1) << "the store is on disk before the system may end the process";
+  EXPECT_EQ(pf::FilePrefStore::peek(dir_ / "prefs.json")["quit_mark"], pf::PrefValue(int32_t{1}))
+      << "the store is on disk before the system may end the process";
   uint64_t frame = app().frame_count();
   steps(3);
   EXPECT_EQ(app().frame_count(), frame) << "no frames run while put away";

@@ -217,7 +217,6 @@ bool FilePrefStore::write_durably(const fs::path& tmp, const std::string& bytes,
 // Writes `bytes` as the store; returns why not, or empty.
 std::string FilePrefStore::write_file(const std::string& bytes) {
   std::error_code ec;
-  if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
   for (int attempt = 0; attempt < 8; ++attempt) {
     const fs::path tmp = next_temp_path();
     // A name already taken is someone else's: neither written nor removed.
@@ -240,6 +239,8 @@ std::string FilePrefStore::write_file(const std::string& bytes) {
 void FilePrefStore::flush() {
   if (!refusal_.empty() || !notice_.empty() || !dirty_) return;
   const std::string bytes = serialize();
+  std::error_code ec;
+  if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
   std::string problem;
   if (bytes.size() > kMaxFileBytes) {
     problem = "the store would be " + std::to_string(bytes.size()) + " bytes, more than the " +

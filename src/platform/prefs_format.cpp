@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -207,9 +208,13 @@ class StoreReader {
         return true;
       }
       const std::size_t start = p_;
+      damaged_key_.reset();
       if (!member(level)) {
-        problem(std::string(level == Level::Values ? "damaged bytes in the values" : "damaged bytes") +
-                " from line " + line_at(start) + " skipped");
+        if (damaged_key_ && level == Level::Values)
+          problem("value " + quoted_key_impl(*damaged_key_) + " is damaged, on line " + line_at(start));
+        else
+          problem(std::string(level == Level::Values ? "damaged bytes in the values" : "damaged bytes") +
+                  " from line " + line_at(start) + " skipped");
         if (!resync(level)) return false;
         continue;
       }
@@ -237,6 +242,7 @@ class StoreReader {
     ++p_;
     skip_blanks();
     const std::string& name = key.get_ref<const std::string&>();
+    damaged_key_ = name;
     const bool values = level == Level::Top && name == "values" && p_ < t_.size() && t_[p_] == '{';
     if (values) {
       seen_values_ = true;
@@ -294,15 +300,69 @@ class StoreReader {
   std::size_t p_ = 0;
   DecodedPrefs out_;
   bool seen_version_ = false, seen_values_ = false;
+  std::optional<std::string> damaged_key_;  // the key of the member being read
   std::size_t more_ = 0;
   std::size_t counted_to_ = 0, lines_ = 1;
 };
+
+// A text that is whole JSON is read as JSON: each entry decoded on its own.
+DecodedPrefs from_json(const json& doc) {
+  DecodedPrefs out;
+  if (!doc.is_object()) {
+    out.problems.push_back("the top level is not a JSON object");
+    return out;
+  }
+  out.document = true;
+  const auto version = doc.find("version");
+  if (version == doc.end()) {
+    out.problems.push_back("it has no \"version\"");
+  } else if (!version->is_number_integer() || version->get<std::int64_t>() < 1 ||
+             version->get<std::int64_t>() > std::numeric_limits<int>::max()) {
+    out.problems.push_back("its \"version\" is not a version number");
+  } else {
+    out.version = static_cast<int>(version->get<std::int64_t>());
+    if (out.version > kPrefsFormatVersion)
+      out.problems.push_back("it was written by a newer version of the game (store version " +
+                             std::to_string(out.version) + ")");
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "version" && it.key() != "values")
+      out.problems.push_back("the unknown part " + quoted_key_impl(it.key()) + " is left out");
+  const auto entries = doc.find("values");
+  if (entries == doc.end()) {
+    out.problems.push_back("it has no \"values\"");
+    return out;
+  }
+  if (!entries->is_object()) {
+    out.problems.push_back("its \"values\" is not an object");
+    return out;
+  }
+  std::size_t more = 0;
+  for (auto it = entries->begin(); it != entries->end(); ++it) {
+    PrefValue v;
+    std::string why;
+    if (decode_value(it.key(), it.value(), v, why))
+      out.values.emplace(it.key(), std::move(v));
+    else if (out.problems.size() < 100)
+      out.problems.push_back(std::move(why));
+    else
+      ++more;
+  }
+  if (more > 0) out.problems.push_back("and " + std::to_string(more) + " more problems");
+  return out;
+}
 
 std::string json_text(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 }  // namespace
 
-DecodedPrefs decode_prefs(const std::string& text) { return StoreReader(text).read(); }
+DecodedPrefs decode_prefs(const std::string& text) {
+  // The DOM parser and the value's destructor both keep their own stacks
+  // rather than recursing, so deep nesting within the size limit is safe.
+  const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!doc.is_discarded()) return from_json(doc);
+  return StoreReader(text).read();
+}
 
 std::string quoted_pref_key(const std::string& key) { return quoted_key_impl(key); }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,13 +67,14 @@ std::string read_all(const fs::path& p) {
   return ss.str();
 }
 
-// Runs the game binary headless with the script on its standard input.
-Outcome run_binary(const std::string& options, const std::string& script) {
+// Runs the game binary with `arguments` and `input` on its standard input;
+// one that has not ended after 60 s is stopped (and fails).
+Outcome run_command(const std::string& arguments, const std::string& input = "") {
   TempDir dir;
   Outcome o;
   const fs::path script_file = dir.path() / "script.pfs", err_file = dir.path() / "stderr.txt";
-  std::ofstream(script_file) << script;
-  std::string cmd = std::string("'") + PAWFUSE_BINARY + "' --headless " + options + " --script - < '" +
+  std::ofstream(script_file) << input;
+  std::string cmd = std::string("timeout 60 '") + PAWFUSE_BINARY + "' " + arguments + " < '" +
                     script_file.string() + "' 2> '" + err_file.string() + "'";
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return o;
@@ -83,6 +85,11 @@ Outcome run_binary(const std::string& options, const std::string& script) {
   o.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   o.err = read_all(err_file);
   return o;
+}
+
+// Runs the game binary headless with the script on its standard input.
+Outcome run_binary(const std::string& options, const std::string& script) {
+  return run_command("--headless " + options + " --script -", script);
 }
 
 // ---------------------------------------------------------------------------
@@ -495,5 +502,113 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"AnUnknownDragTarget", "frames 1\ndrag Dog_1 Basket\n", 1, "script line 2"},
         ExitCase{"PressOfSomethingElse", "press Text_demo\n", 1, "Text_demo is not a button"}),
     [](const auto& info) { return info.param.name; });
+
+// Numbers the runner cannot honour stop it with a clear message rather than
+// running something else: 1 for a script line, 2 for the command line.
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, RunnerExitTest,
+    ::testing::Values(
+        ExitCase{"FramesBeyond32Bits", "frames 2147483648\n", 1,
+                 "frames 2147483648: frames takes a number of frames from 0 to 100000000"},
+        ExitCase{"FramesThatWouldWrapToOne", "frames 4294967297\n", 1, "from 0 to 100000000"},
+        ExitCase{"NegativeFrames", "frames -1\n", 1, "frames takes a number of frames"},
+        ExitCase{"FramesWithJunk", "frames 10x\n", 1, "frames takes a number of frames"},
+        ExitCase{"AWaitThatNeverEnds", "wait 1e9\n", 1, "wait takes seconds from 0 to 1.66667e+06"},
+        ExitCase{"AWaitOfNoNumber", "wait nan\n", 1, "wait takes seconds"},
+        ExitCase{"APointWithJunk", "tap @1,2junk\n", 1, "a point is written @X,Y"},
+        ExitCase{"APointFarAway", "tap @1e30,0\n", 1, "a point is written @X,Y"},
+        ExitCase{"TheMostFramesAWaitMayRun", "wait 2\nexpect frame == 120\n", 0, ""}),
+    [](const auto& info) { return info.param.name; });
+
+struct OptionCase {
+  const char* name;
+  std::string options;
+  int status;
+  std::string message;
+};
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
+class RunnerOptionTest : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(RunnerOptionTest, ExitStatusAndTheMessage) {
+  const OptionCase& c = GetParam();
+  Outcome o = run_command(c.options, "frames 2\nexpect frame == 2\n");
+  EXPECT_EQ(o.status, c.status) << o.err;
+  if (c.message.empty())
+    EXPECT_EQ(o.err, "");
+  else
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Binary, RunnerOptionTest,
+    ::testing::Values(
+        OptionCase{"ASceneBeyond32Bits", "--headless --scene 4294967299 --script -", 2,
+                   "--scene takes a scene number from 0 to 2147483647, not 4294967299"},
+        OptionCase{"ANegativeScene", "--headless --scene -1 --script -", 2, "--scene takes a scene number"},
+        OptionCase{"AFrameTimeTooShortToEnd", "--headless --frame-time 1e-30 --script -", 2,
+                   "--frame-time takes seconds from 0.0001 to 10, not 1e-30"},
+        OptionCase{"AScreenWithJunk", "--headless --screen 100x100junk --script -", 2,
+                   "--screen takes WIDTHxHEIGHT in pixels, each from 1 to 16384, not 100x100junk"},
+        OptionCase{"AScreenWithoutAHeight", "--headless --screen 100x --script -", 2, "--screen takes"},
+        OptionCase{"ASeedWithJunk", "--headless --seed 7x --script -", 2, "--seed takes a whole number"},
+        OptionCase{"ABotSeedWithJunk", "--headless --bot 7x --script -", 2, "--bot takes a whole number"},
+        OptionCase{"AScriptThatIsAFolder", "--headless --script /", 2, "the script / is a folder"},
+        OptionCase{"AScriptThatIsNotThere", "--headless --script /no/such/script.pfs", 2,
+                   "cannot read the script"},
+        OptionCase{"TheLargestSeed", "--headless --seed 18446744073709551615 --script -", 0, ""},
+        OptionCase{"ANegativeSeedAsBefore", "--headless --seed -3 --script -", 0, ""},
+        OptionCase{"TheShortestFrame", "--headless --frame-time 0.0001 --script -", 0, ""}),
+    [](const auto& info) { return info.param.name; });
+
+// A store path that is no file is refused with status 2, and nothing there
+// is moved, opened or made; a pipe does not hold the game.
+TEST(RunnerBinaryTest, AStorePathThatIsNoFileIsRefused) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "saves", pipe = dir.path() / "pipe";
+  fs::create_directory(folder);
+  std::ofstream(folder / "notes.txt") << "the player's own file";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    fs::path path;
+    std::string what;
+  } cases[] = {{folder, "a folder"}, {pipe, "a named pipe"}, {"/dev/null", "a device"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    Outcome o = run_binary("--scene 100 --prefs '" + c.path.string() + "'", "pref Era int 1\nframes 5\n");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("cannot keep the game in " + c.path.string() + ": it is " + c.what), std::string::npos)
+        << o.err;
+    EXPECT_FALSE(fs::exists(c.path.string() + ".lock"));
+  }
+  EXPECT_EQ(read_all(folder / "notes.txt"), "the player's own file");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+  EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+// One game a store: a second one on the same file says the game is already
+// running and ends with status 2 having written nothing; the first goes on
+// saving, and once it has ended the store opens again.
+TEST_F(RunnerTest, ASecondGameOnTheSameStoreIsRefused) {
+  TempDir dir;
+  RunnerOptions opt = options();
+  opt.prefs_file = (dir.path() / "prefs.json").string();
+  auto first = std::make_unique<Runner>(opt);
+  ASSERT_EQ(play(*first, "pref save_diamond float 7\nframes 3\n").status, 0);
+  const std::string saved = read_all(opt.prefs_file);
+
+  Outcome second = run_binary("--scene 100 --prefs '" + opt.prefs_file + "'", "pref save_diamond float 0\nframes 3\n");
+  EXPECT_EQ(second.status, 2);
+  EXPECT_NE(second.err.find("Pawfuse is already running on " + opt.prefs_file), std::string::npos) << second.err;
+  EXPECT_EQ(read_all(opt.prefs_file), saved);
+
+  Outcome first_goes_on = play(*first, "pref save_money float 5\nframes 3\nrestart\nexpect prefs.save_diamond == 7\n");
+  EXPECT_EQ(first_goes_on.status, 0) << first_goes_on.err;
+  first.reset();
+  Outcome later = run_binary("--scene 100 --prefs '" + opt.prefs_file + "'",
+                             "expect prefs.save_diamond == 7\nexpect prefs.save_money == 5\n");
+  EXPECT_EQ(later.status, 0) << later.err;
+}
 
 }  // namespace

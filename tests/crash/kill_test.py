@@ -19,7 +19,9 @@ a player's does. After each kill:
     dog is counted at the next per-frame step), and the saved coins and
     diamonds are balances the player had within the last 2 seconds, and no
     older than the last save of the field (which writes them too);
-  * a fresh start restores those balances and that field.
+  * a fresh start restores those balances and that field;
+  * the lock a killed game held never blocks the next start, and the
+    temporary files of killed writes never pile up.
 
 usage: kill_test.py --binary build/pawfuse [--kills 200] [--jobs 2] [--seed 1]
 """
@@ -77,6 +79,12 @@ def read_store(path):
     return out
 
 
+def temporary_files(store):
+    """What a write cut short leaves beside the store: "<store>.tmp-<random>"."""
+    folder, name = os.path.split(store)
+    return [os.path.join(folder, f) for f in os.listdir(folder) if f.startswith(name + ".tmp")]
+
+
 def same_version(store, prefs):
     """Whether the file holds exactly the in-memory store a dump showed."""
     if set(store) != set(prefs):
@@ -122,8 +130,9 @@ class Round:
                                 "--bot", str(self.seed), "--prefs", self.store, "--script", script]
 
     def play(self):
+        err = open(self.store + ".stderr", "wb")
         proc = subprocess.Popen(self.command(self.h.script), stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+                                stderr=err, stdin=subprocess.DEVNULL)
 
         def reader():
             previous, previous_counts = None, None
@@ -148,6 +157,10 @@ class Round:
         proc.wait()
         t.join()
         proc.stdout.close()
+        err.close()
+        with open(self.store + ".stderr", "rb") as f:
+            self.refused = b"already running" in f.read()
+        os.remove(self.store + ".stderr")
 
     def dumps(self):
         """The dumps kept, by frame index (0 = before the first frame)."""
@@ -208,17 +221,22 @@ class Harness:
             r = Round(self, store, seed, delay)
             r.play()
             self.stats["kills"] += not r.exited_by_itself
-            if os.path.exists(store + ".tmp"):
+            temps = temporary_files(store)
+            if temps:
                 self.stats["killed mid-write (temporary file left)"] += 1
-            problem = self.check(r, store, start_copy)
+            # The next start clears what a killed writer left, so there is
+            # never more than the one file the last kill cut short.
+            problem = f"temporary files pile up: {temps}" if len(temps) > 1 else self.check(r, store, start_copy)
             if problem:
                 self.fail(chain, n, f"seed {seed}, {r.count} dumps: {problem}")
                 # Play on from a clean store, so one failure does not hide others.
-                for p in (store, store + ".tmp"):
+                for p in [store] + temporary_files(store):
                     if os.path.exists(p):
                         os.remove(p)
 
     def check(self, r, store_path, start_copy):
+        if r.refused:
+            return "the lock of the game killed before blocked this start"
         if r.count == 0:
             # Killed before its first frame: the file is untouched.
             before = open(start_copy, "rb").read() if os.path.exists(start_copy) else None
@@ -315,6 +333,8 @@ class Harness:
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
             if out.returncode != 0:
                 return f"the game does not start on the store: {out.stderr.decode(errors='replace')[-300:]}"
+            if any(f.startswith("prefs.json.broken-") for f in os.listdir(folder)):
+                return "the next start kept the store aside"
             d = json.loads(out.stdout.splitlines()[-1])
             if any("prefs:" in line for line in d["log"]):
                 return f"the game complains about the store: {d['log']}"

@@ -105,3 +105,4 @@ play-web: web
 test-web: web
 	@bash scripts/install-web-deps.sh
 	node tests/web/browser_test.mjs $(WEB_BUILD)
+	node tests/web/tab_lock_test.mjs $(WEB_BUILD)

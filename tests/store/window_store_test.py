@@ -77,7 +77,8 @@ class Case:
         with open(self.store, "w") as f:
             json.dump(STORE, f)
         self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        self.env.update(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy", SDL_RENDER_DRIVER="software")
+        self.env.update(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy", SDL_RENDER_DRIVER="software",
+                        SDL_FRAMEBUFFER_ACCELERATION="0")
         self.env["HOME"] = self.env["XDG_DATA_HOME"] = os.path.join(self.dir, "home")
         asan = self.env.get("ASAN_OPTIONS", "")
         if "detect_stack_use_after_return" not in asan:

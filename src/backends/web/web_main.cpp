@@ -22,6 +22,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "state/language.h"
+#include "state/class_wide.h"
 
 namespace {
 
@@ -189,6 +190,7 @@ struct Web {
   bool put_away = false;  // hidden: saved, and waiting to be shown again
   bool turned = false;    // held sideways: waiting under the turn card
   bool sound_held = false;
+  bool elsewhere = false;  // another tab plays on the stored game
   bool mouse_down = false;
   bool storage_asked = false;
   std::string page_language;
@@ -219,6 +221,7 @@ struct Web {
     app = std::make_unique<pf::App>(services, seed++);
     for (const std::string& line : early_log) app->log(line);
     early_log.clear();
+    if (!prefs->notice().empty()) show_store_notice(prefs->notice());
     install_game_scenes(*app);
     if (scene < 0 || !app->has_scene(scene)) scene = app->has_scene(0) ? 0 : kDemoScene;
     app->start(scene);
@@ -238,9 +241,10 @@ struct Web {
     page_language = lang;
   }
 
-  // Sounds wait while the page is hidden or the phone is held sideways.
+  // Sounds wait while the page is hidden, the phone is held sideways or
+  // another tab plays.
   void hold_sound() {
-    bool hold = put_away || turned;
+    bool hold = put_away || turned || elsewhere;
     if (hold != sound_held) audio.set_paused(hold);
     sound_held = hold;
   }
@@ -268,7 +272,30 @@ struct Web {
 Web* web = nullptr;
 
 // The game is running and takes input.
-pf::App* live_app() { return web && web->app && !web->app->quitting() ? web->app.get() : nullptr; }
+pf::App* live_app() {
+  return web && web->app && !web->app->quitting() && !web->elsewhere ? web->app.get() : nullptr;
+}
+
+// This tab holds the store: the game starts, or starts afresh on what the
+// other tab saved.
+void on_store_granted() {
+  Web& w = *web;
+  if (w.app) reset_class_wide_state();
+  w.elsewhere = false;
+  w.hold_sound();
+  w.boot(pfw_query_int("scene", -1));
+  w.follow_language();
+}
+
+// Another tab plays now. Asked first, this one saves as when put away;
+// either way it writes nothing more and waits.
+void on_store_lost(bool asked) {
+  Web& w = *web;
+  if (w.app && asked) w.app->suspend();
+  if (w.prefs) w.prefs->release();
+  w.elsewhere = true;
+  w.hold_sound();
+}
 
 pf::Vec2 touch_point(const EmscriptenTouchPoint& t) {
   float r = web->canvas.pixel_ratio();
@@ -533,10 +560,6 @@ int main() {
   web = new Web();  // lives as long as the page
   int seed = pfw_query_int("seed", -1);
   web->seed = seed >= 0 ? static_cast<uint64_t>(seed) : static_cast<uint64_t>(pfw_random_seed());
-  // ?scene=N starts elsewhere (a developer's shortcut); the game starts at its
-  // loading scene, or at the engine demo while the game has no scenes yet.
-  web->boot(pfw_query_int("scene", -1));
-  web->follow_language();
 
   emscripten_set_touchstart_callback("#canvas", nullptr, EM_FALSE, on_touch);
   emscripten_set_touchmove_callback("#canvas", nullptr, EM_FALSE, on_touch);
@@ -550,5 +573,9 @@ int main() {
 
   pfw_expose();
   emscripten_request_animation_frame_loop(frame, nullptr);
+  // ?scene=N starts elsewhere (a developer's shortcut); the game starts at its
+  // loading scene, or at the engine demo while the game has no scenes yet,
+  // once this tab holds the store.
+  hold_store_lock(on_store_granted, on_store_lost);
   return 0;
 }

@@ -117,7 +117,8 @@ void fuzz_prefs_file(const uint8_t* data, size_t size) {
       check(read_bytes(path) == bytes, "a damaged store was changed before the game saved");
     }
     std::map<std::string, pf::PrefValue> expected;
-    if (expected_values(bytes, expected)) check(store.entries() == expected, "a JSON store read other values");
+    if (expected_values(bytes, expected))
+      check(store.entries() == expected, "a JSON store read other values");
 
     // Whatever was loaded survives a save and a fresh start unchanged.
     store.set_int("fuzz_marker", 1);
@@ -126,7 +127,8 @@ void fuzz_prefs_file(const uint8_t* data, size_t size) {
     check(read_bytes(copy) == (log_lines == 0 ? std::string() : bytes), "the save touched the kept copy");
     loaded = store.entries();
   }
-  pf::FilePrefStore reopened(path, [&](const std::string&) { check(false, "a file we wrote reads as broken"); });
+  pf::FilePrefStore reopened(path,
+                             [&](const std::string&) { check(false, "a file we wrote reads as broken"); });
   check(reopened.entries() == loaded, "a saved store reads back different");
 }
 #ifdef PAWFUSE_FUZZ_ENTRY

@@ -201,25 +201,25 @@ TEST_F(FilePrefsTest, LeftoverTempFileFromACrashIsIgnored) {
       "{\"version\":1,\"values\":{\"Era\":{\"int\":9}}}\n",
   };
   for (const auto& leftover : leftovers)
-  for (const char* name : {".tmp", ".tmp-k3j9x0a1b2c3"}) {
-    SCOPED_TRACE("leftover " + std::string(name) + ": " + leftover);
-    {
-      FilePrefStore store(path_, logger());
-      store.set_int("Era", 2);
-      store.set_string("Language", "RUSSIAN");
-      store.flush();
-    }
-    const std::string before = read_bytes(path_);
-    write_bytes(path_.string() + name, leftover);
+    for (const char* name : {".tmp", ".tmp-k3j9x0a1b2c3"}) {
+      SCOPED_TRACE("leftover " + std::string(name) + ": " + leftover);
+      {
+        FilePrefStore store(path_, logger());
+        store.set_int("Era", 2);
+        store.set_string("Language", "RUSSIAN");
+        store.flush();
+      }
+      const std::string before = read_bytes(path_);
+      write_bytes(path_.string() + name, leftover);
 
-    FilePrefStore reopened(path_, logger());
-    EXPECT_EQ(reopened.get_int("Era"), 2);
-    EXPECT_EQ(reopened.get_string("Language"), "RUSSIAN");
-    EXPECT_FALSE(reopened.dirty());
-    EXPECT_EQ(read_bytes(path_), before);
-    EXPECT_TRUE(others().empty());
-    EXPECT_TRUE(log_.empty());
-  }
+      FilePrefStore reopened(path_, logger());
+      EXPECT_EQ(reopened.get_int("Era"), 2);
+      EXPECT_EQ(reopened.get_string("Language"), "RUSSIAN");
+      EXPECT_FALSE(reopened.dirty());
+      EXPECT_EQ(read_bytes(path_), before);
+      EXPECT_TRUE(others().empty());
+      EXPECT_TRUE(log_.empty());
+    }
 }
 
 // Plays a disk that fills up: the temporary file gets half the bytes.
@@ -447,7 +447,8 @@ TEST_F(FilePrefsTest, ADamagedEntryCostsOnlyThatEntry) {
 // The same damaged file met twice (the game ended before its first save) is
 // kept once; later damaged files add copies, and the last three are kept.
 TEST_F(FilePrefsTest, TheLastThreeBrokenCopiesAreKept) {
-  const std::string damaged = read_bytes(fs::path(PAWFUSE_TEST_DATA_DIR) / "damaged_prefs" / "int_with_fraction.json");
+  const std::string damaged =
+      read_bytes(fs::path(PAWFUSE_TEST_DATA_DIR) / "damaged_prefs" / "int_with_fraction.json");
   for (int run = 0; run < 2; ++run) {
     write_bytes(path_, damaged);
     FilePrefStore store(path_, logger());
@@ -460,7 +461,8 @@ TEST_F(FilePrefsTest, TheLastThreeBrokenCopiesAreKept) {
   }
   std::vector<std::string> kept = others();
   std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(kept, (std::vector<std::string>{"prefs.json.broken-3", "prefs.json.broken-4", "prefs.json.broken-5"}));
+  EXPECT_EQ(kept,
+            (std::vector<std::string>{"prefs.json.broken-3", "prefs.json.broken-4", "prefs.json.broken-5"}));
   EXPECT_EQ(read_bytes(path_.string() + ".broken-3"), "third");
   EXPECT_EQ(read_bytes(path_.string() + ".broken-5"), "fifth");
 }
@@ -493,8 +495,8 @@ TEST_F(FilePrefsTest, AReadErrorIsNoBrokenFile) {
     const char* name;
     int err, failures;  // failures < 0: every read fails
     bool read;
-  } cases[] = {{"interrupted twice", EINTR, 2, true},   {"out of file handles once", EMFILE, 1, true},
-               {"out of memory once", ENOMEM, 1, true}, {"input/output error", EIO, -1, false},
+  } cases[] = {{"interrupted twice", EINTR, 2, true},    {"out of file handles once", EMFILE, 1, true},
+               {"out of memory once", ENOMEM, 1, true},  {"input/output error", EIO, -1, false},
                {"permission denied", EACCES, -1, false}, {"out of memory", ENOMEM, -1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

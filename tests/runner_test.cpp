@@ -507,17 +507,17 @@ INSTANTIATE_TEST_SUITE_P(
 // running something else: 1 for a script line, 2 for the command line.
 INSTANTIATE_TEST_SUITE_P(
     Numbers, RunnerExitTest,
-    ::testing::Values(
-        ExitCase{"FramesBeyond32Bits", "frames 2147483648\n", 1,
-                 "frames 2147483648: frames takes a number of frames from 0 to 100000000"},
-        ExitCase{"FramesThatWouldWrapToOne", "frames 4294967297\n", 1, "from 0 to 100000000"},
-        ExitCase{"NegativeFrames", "frames -1\n", 1, "frames takes a number of frames"},
-        ExitCase{"FramesWithJunk", "frames 10x\n", 1, "frames takes a number of frames"},
-        ExitCase{"AWaitThatNeverEnds", "wait 1e9\n", 1, "wait takes seconds from 0 to 1.66667e+06"},
-        ExitCase{"AWaitOfNoNumber", "wait nan\n", 1, "wait takes seconds"},
-        ExitCase{"APointWithJunk", "tap @1,2junk\n", 1, "a point is written @X,Y"},
-        ExitCase{"APointFarAway", "tap @1e30,0\n", 1, "a point is written @X,Y"},
-        ExitCase{"TheMostFramesAWaitMayRun", "wait 2\nexpect frame == 120\n", 0, ""}),
+    ::testing::Values(ExitCase{"FramesBeyond32Bits", "frames 2147483648\n", 1,
+                               "frames 2147483648: frames takes a number of frames from 0 to 100000000"},
+                      ExitCase{"FramesThatWouldWrapToOne", "frames 4294967297\n", 1, "from 0 to 100000000"},
+                      ExitCase{"NegativeFrames", "frames -1\n", 1, "frames takes a number of frames"},
+                      ExitCase{"FramesWithJunk", "frames 10x\n", 1, "frames takes a number of frames"},
+                      ExitCase{"AWaitThatNeverEnds", "wait 1e9\n", 1,
+                               "wait takes seconds from 0 to 1.66667e+06"},
+                      ExitCase{"AWaitOfNoNumber", "wait nan\n", 1, "wait takes seconds"},
+                      ExitCase{"APointWithJunk", "tap @1,2junk\n", 1, "a point is written @X,Y"},
+                      ExitCase{"APointFarAway", "tap @1e30,0\n", 1, "a point is written @X,Y"},
+                      ExitCase{"TheMostFramesAWaitMayRun", "wait 2\nexpect frame == 120\n", 0, ""}),
     [](const auto& info) { return info.param.name; });
 
 struct OptionCase {
@@ -577,7 +577,8 @@ TEST(RunnerBinaryTest, AStorePathThatIsNoFileIsRefused) {
     SCOPED_TRACE(c.path.string());
     Outcome o = run_binary("--scene 100 --prefs '" + c.path.string() + "'", "pref Era int 1\nframes 5\n");
     EXPECT_EQ(o.status, 2);
-    EXPECT_NE(o.err.find("cannot keep the game in " + c.path.string() + ": it is " + c.what), std::string::npos)
+    EXPECT_NE(o.err.find("cannot keep the game in " + c.path.string() + ": it is " + c.what),
+              std::string::npos)
         << o.err;
     EXPECT_FALSE(fs::exists(c.path.string() + ".lock"));
   }
@@ -598,12 +599,15 @@ TEST_F(RunnerTest, ASecondGameOnTheSameStoreIsRefused) {
   ASSERT_EQ(play(*first, "pref save_diamond float 7\nframes 3\n").status, 0);
   const std::string saved = read_all(opt.prefs_file);
 
-  Outcome second = run_binary("--scene 100 --prefs '" + opt.prefs_file + "'", "pref save_diamond float 0\nframes 3\n");
+  Outcome second =
+      run_binary("--scene 100 --prefs '" + opt.prefs_file + "'", "pref save_diamond float 0\nframes 3\n");
   EXPECT_EQ(second.status, 2);
-  EXPECT_NE(second.err.find("Pawfuse is already running on " + opt.prefs_file), std::string::npos) << second.err;
+  EXPECT_NE(second.err.find("Pawfuse is already running on " + opt.prefs_file), std::string::npos)
+      << second.err;
   EXPECT_EQ(read_all(opt.prefs_file), saved);
 
-  Outcome first_goes_on = play(*first, "pref save_money float 5\nframes 3\nrestart\nexpect prefs.save_diamond == 7\n");
+  Outcome first_goes_on =
+      play(*first, "pref save_money float 5\nframes 3\nrestart\nexpect prefs.save_diamond == 7\n");
   EXPECT_EQ(first_goes_on.status, 0) << first_goes_on.err;
   first.reset();
   Outcome later = run_binary("--scene 100 --prefs '" + opt.prefs_file + "'",

@@ -595,6 +595,36 @@ TEST_F(WindowTest, ComingBackFromTheBackgroundGoesOnWhereTheGameWas) {
   EXPECT_EQ(QuitCounter::quits, 2);
 }
 
+// A store that saves nothing says so in a band over the top of the game,
+// which goes after a while; the game plays on under it.
+TEST_F(WindowTest, AStoreNoticeShowsOverTheGameForAWhile) {
+  sdl::PlayerStore store = sdl::open_player_store("", "no home folder");
+  ASSERT_NE(store.notice, "");
+  Runner::scene_installer() = install_demo;
+  RunnerOptions opt;
+  opt.scene = kDemoScene;
+  audio_ = std::make_unique<sdl::MixerAudio>(asset_dir() + "/sounds", [](const std::string&) {});
+  session_ = std::make_unique<sdl::Session>(opt, std::move(store), system_, *audio_, screen_->fonts());
+  session_->start();
+  const std::vector<std::string> log = app().take_log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+    return l.find("no user data folder can be used (no home folder)") != std::string::npos;
+  })) << ::testing::PrintToString(log);
+  loop_ = std::make_unique<sdl::PlayLoop>(*screen_, *session_, system_);
+  steps(1);
+  const Picture plain = shot();
+  screen_->set_notice(session_->notice(), 0.5);
+  steps(1);
+  const Picture noticed = shot();
+  auto dark = [](Rgb c) { return c.r < 60 && c.g < 60 && c.b < 60; };
+  EXPECT_GT(noticed.count(40, 20, 500, 60, dark), 500) << "a dark band at the top";
+  EXPECT_GT(noticed.count(40, 20, 500, 120, whiteish), 50) << "its text";
+  EXPECT_EQ(noticed.at(270, 700).r, plain.at(270, 700).r) << "the game below is as it was";
+  SDL_Delay(600);
+  steps(1);
+  EXPECT_EQ(shot().count(40, 20, 500, 60, dark), plain.count(40, 20, 500, 60, dark)) << "gone after its time";
+}
+
 TEST_F(WindowTest, ResizingTheWindowResizesTheGameScreen) {
   start(kDemoScene, install_demo);
   steps(1);

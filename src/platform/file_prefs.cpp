@@ -42,7 +42,8 @@ std::string joined(const std::vector<std::string>& problems) {
 
 }  // namespace
 
-FilePrefStore::FilePrefStore(fs::path path, Log log) : FilePrefStore(std::move(path), std::move(log), Deferred{}) {
+FilePrefStore::FilePrefStore(fs::path path, Log log)
+    : FilePrefStore(std::move(path), std::move(log), Deferred{}) {
   open();
 }
 
@@ -153,7 +154,8 @@ void FilePrefStore::load_text(const std::string& text) {
   std::string problem;
   const std::string counts = std::to_string(values_.size()) + " values are played";
   if (keep_copy(text, problem)) {
-    log_("prefs: " + path_.string() + " is damaged; " + counts + ", the others count as absent, and the file as it was is kept as " +
+    log_("prefs: " + path_.string() + " is damaged; " + counts +
+         ", the others count as absent, and the file as it was is kept as " +
          sf::kept_copies(path_).back().string());
   } else {
     keep_first_ = text;
@@ -180,8 +182,9 @@ void FilePrefStore::set_aside(const std::string& text, const std::string& why) {
   }
   // Not written over until a copy is safe.
   keep_first_ = text;
-  log_("prefs: " + path_.string() + " is broken (" + why + ") and could not be kept aside as " + aside.string() +
-       " (" + ec.message() + "); starting as on a first run, and not saving until it can be");
+  log_("prefs: " + path_.string() + " is broken (" + why + ") and could not be kept aside as " +
+       aside.string() + " (" + ec.message() +
+       "); starting as on a first run, and not saving until it can be");
 }
 
 bool FilePrefStore::keep_copy(const std::string& text, std::string& problem) {
@@ -254,7 +257,8 @@ void FilePrefStore::flush() {
     }
   } else if (keep_first_) {
     if (keep_copy(*keep_first_, problem)) {
-      log_("prefs: the damaged " + path_.string() + " is now kept as " + sf::kept_copies(path_).back().string());
+      log_("prefs: the damaged " + path_.string() + " is now kept as " +
+           sf::kept_copies(path_).back().string());
       keep_first_.reset();
     } else {
       problem = "the damaged file cannot be kept aside first: " + problem;

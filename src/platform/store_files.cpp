@@ -38,11 +38,11 @@ PathKind kind_of(const fs::path& path, std::string& what) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return PathKind::Absent;
   if (S_ISREG(st.st_mode)) return PathKind::File;
-  what = S_ISDIR(st.st_mode)                           ? "a folder"
-         : S_ISFIFO(st.st_mode)                        ? "a named pipe"
+  what = S_ISDIR(st.st_mode)                          ? "a folder"
+         : S_ISFIFO(st.st_mode)                       ? "a named pipe"
          : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-         : S_ISSOCK(st.st_mode)                        ? "a socket"
-                                                       : "not a file";
+         : S_ISSOCK(st.st_mode)                       ? "a socket"
+                                                      : "not a file";
   return PathKind::NotAFile;
 }
 
@@ -105,8 +105,7 @@ bool write_new_file(const fs::path& path, const std::string& bytes, bool& create
   created = false;
   // O_EXCL refuses any existing name, a link included, so nothing planted at
   // the name is written through or replaced.
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd < 0) {
     problem = "cannot create " + path.string() + ": " + errno_text(errno);
     return false;
@@ -141,8 +140,7 @@ void sync_directory(const fs::path& dir) {
 }
 
 fs::path temp_name(const fs::path& store) {
-  static std::mt19937_64 random{std::random_device{}() ^
-                                (static_cast<std::uint64_t>(::getpid()) << 32)};
+  static std::mt19937_64 random{std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32)};
   static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::string suffix = ".tmp-";
   for (int i = 0; i < 12; ++i) suffix += kDigits[random() % 36];

@@ -34,7 +34,8 @@ bool parse_count(const std::string& s, long long max, long long& out) {
 bool parse_screen(const std::string& s, int& w, int& h) {
   const size_t x = s.find('x');
   long long a, b;
-  if (x == std::string::npos || !parse_count(s.substr(0, x), 16384, a) || !parse_count(s.substr(x + 1), 16384, b))
+  if (x == std::string::npos || !parse_count(s.substr(0, x), 16384, a) ||
+      !parse_count(s.substr(x + 1), 16384, b))
     return false;
   if (a < 1 || b < 1) return false;
   w = static_cast<int>(a), h = static_cast<int>(b);
@@ -104,10 +105,12 @@ std::string parse_runner_options(const std::vector<std::string>& args, RunnerOpt
     double f;
     if (a == "--scene") {
       if (!value(v) || !parse_count(v, INT32_MAX, n))
-        return "--scene takes a scene number from 0 to " + std::to_string(INT32_MAX) + (v.empty() ? "" : ", not " + v);
+        return "--scene takes a scene number from 0 to " + std::to_string(INT32_MAX) +
+               (v.empty() ? "" : ", not " + v);
       opt.scene = static_cast<int>(n);
     } else if (a == "--seed") {
-      if (!value(v) || !parse_seed(v, opt.seed)) return "--seed takes a whole number" + (v.empty() ? "" : ", not " + v);
+      if (!value(v) || !parse_seed(v, opt.seed))
+        return "--seed takes a whole number" + (v.empty() ? "" : ", not " + v);
     } else if (a == "--frame-time") {
       if (!value(v) || !parse_float(v, f) || f < kShortestFrameTime || f > 10)
         return "--frame-time takes seconds from 0.0001 to 10" + (v.empty() ? "" : ", not " + v);
@@ -115,7 +118,8 @@ std::string parse_runner_options(const std::vector<std::string>& args, RunnerOpt
     } else if (a == "--screen") {
       int w = 0, h = 0;
       if (!value(v) || !parse_screen(v, w, h))
-        return "--screen takes WIDTHxHEIGHT in pixels, each from 1 to 16384" + (v.empty() ? "" : ", not " + v);
+        return "--screen takes WIDTHxHEIGHT in pixels, each from 1 to 16384" +
+               (v.empty() ? "" : ", not " + v);
       opt.width = w, opt.height = h;
     } else if (a == "--system-language") {
       if (!value(v)) return "--system-language takes a language name";

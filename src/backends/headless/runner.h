@@ -14,8 +14,8 @@
 #include "backends/headless/headless_system.h"
 #include "backends/headless/script.h"
 #include "platform/ads.h"
-#include "platform/file_prefs.h"
 #include "platform/app.h"
+#include "platform/file_prefs.h"
 #include "platform/store_log.h"
 #include "scenes/scene_ids.h"
 

@@ -173,11 +173,7 @@ Session::Session(RunnerOptions options, std::string prefs_file, pf::SystemServic
 
 Session::Session(RunnerOptions options, PlayerStore store, pf::SystemServices& system, pf::AudioOut& audio,
                  const pf::TextMeasure& text)
-    : options_(std::move(options)),
-      store_(std::move(store)),
-      system_(system),
-      audio_(audio),
-      text_(text) {
+    : options_(std::move(options)), store_(std::move(store)), system_(system), audio_(audio), text_(text) {
   ads_.availability = options_.ads;
   ads_.next_result = options_.ad_result;
   ads_.duration = options_.ad_duration > 0 ? options_.ad_duration : kAdvertSeconds;

@@ -239,12 +239,14 @@ LocalStoragePrefStore::LocalStoragePrefStore(std::string key, Log log)
   if (!log_) log_ = [](const std::string&) {};
   int status = -1;
   char* raw = nullptr;
-  for (int attempt = 0; attempt < kReadAttempts && status < 0; ++attempt) raw = pfw_storage_get(key_.c_str(), &status);
+  for (int attempt = 0; attempt < kReadAttempts && status < 0; ++attempt)
+    raw = pfw_storage_get(key_.c_str(), &status);
   if (status < 0) {
     // Never a first run over a game that is there but could not be read.
     notice_ = kUnreadableNotice;
-    log_("prefs: the browser refused to read the stored game; playing from memory: nothing is saved, and "
-         "the stored game is left as it is");
+    log_(
+        "prefs: the browser refused to read the stored game; playing from memory: nothing is saved, and "
+        "the stored game is left as it is");
     return;
   }
   if (status == 0) {
@@ -265,7 +267,8 @@ LocalStoragePrefStore::LocalStoragePrefStore(std::string key, Log log)
   const std::string where = kept ? "kept aside as " + aside : "not saved until it can be kept aside";
   if (decoded.useless()) {
     std::string why;
-    for (size_t i = 0; i < decoded.problems.size() && i < 3; ++i) why += (i ? "; " : "") + decoded.problems[i];
+    for (size_t i = 0; i < decoded.problems.size() && i < 3; ++i)
+      why += (i ? "; " : "") + decoded.problems[i];
     log_("prefs: the stored game is broken (" + why + "); " + where + ", starting as on a first run");
     return;
   }

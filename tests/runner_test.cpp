@@ -475,6 +475,7 @@ struct ExitCase {
   std::string script;
   int status;
   std::string message;
+  std::string command = "--headless --scene 100 --script -";  // the script comes on standard input
 };
 void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
@@ -482,7 +483,7 @@ class RunnerExitTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(RunnerExitTest, ExitStatusAndTheLineNamed) {
   const ExitCase& c = GetParam();
-  Outcome o = run_binary("--scene 100", c.script);
+  Outcome o = run_command(c.command, c.script);
   EXPECT_EQ(o.status, c.status) << o.err;
   if (c.message.empty())
     EXPECT_EQ(o.err, "");
@@ -520,45 +521,35 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"TheMostFramesAWaitMayRun", "wait 2\nexpect frame == 120\n", 0, ""}),
     [](const auto& info) { return info.param.name; });
 
-struct OptionCase {
-  const char* name;
-  std::string options;
-  int status;
-  std::string message;
-};
-void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
-
-class RunnerOptionTest : public ::testing::TestWithParam<OptionCase> {};
-
-TEST_P(RunnerOptionTest, ExitStatusAndTheMessage) {
-  const OptionCase& c = GetParam();
-  Outcome o = run_command(c.options, "frames 2\nexpect frame == 2\n");
-  EXPECT_EQ(o.status, c.status) << o.err;
-  if (c.message.empty())
-    EXPECT_EQ(o.err, "");
-  else
-    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
-}
+// The command line's numbers and files; the script runs two frames.
+const std::string kTwoFrames = "frames 2\nexpect frame == 2\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Binary, RunnerOptionTest,
+    Options, RunnerExitTest,
     ::testing::Values(
-        OptionCase{"ASceneBeyond32Bits", "--headless --scene 4294967299 --script -", 2,
-                   "--scene takes a scene number from 0 to 2147483647, not 4294967299"},
-        OptionCase{"ANegativeScene", "--headless --scene -1 --script -", 2, "--scene takes a scene number"},
-        OptionCase{"AFrameTimeTooShortToEnd", "--headless --frame-time 1e-30 --script -", 2,
-                   "--frame-time takes seconds from 0.0001 to 10, not 1e-30"},
-        OptionCase{"AScreenWithJunk", "--headless --screen 100x100junk --script -", 2,
-                   "--screen takes WIDTHxHEIGHT in pixels, each from 1 to 16384, not 100x100junk"},
-        OptionCase{"AScreenWithoutAHeight", "--headless --screen 100x --script -", 2, "--screen takes"},
-        OptionCase{"ASeedWithJunk", "--headless --seed 7x --script -", 2, "--seed takes a whole number"},
-        OptionCase{"ABotSeedWithJunk", "--headless --bot 7x --script -", 2, "--bot takes a whole number"},
-        OptionCase{"AScriptThatIsAFolder", "--headless --script /", 2, "the script / is a folder"},
-        OptionCase{"AScriptThatIsNotThere", "--headless --script /no/such/script.pfs", 2,
-                   "cannot read the script"},
-        OptionCase{"TheLargestSeed", "--headless --seed 18446744073709551615 --script -", 0, ""},
-        OptionCase{"ANegativeSeedAsBefore", "--headless --seed -3 --script -", 0, ""},
-        OptionCase{"TheShortestFrame", "--headless --frame-time 0.0001 --script -", 0, ""}),
+        ExitCase{"ASceneBeyond32Bits", kTwoFrames, 2,
+                 "--scene takes a scene number from 0 to 2147483647, not 4294967299",
+                 "--headless --scene 4294967299 --script -"},
+        ExitCase{"ANegativeScene", kTwoFrames, 2, "--scene takes a scene number",
+                 "--headless --scene -1 --script -"},
+        ExitCase{"AFrameTimeTooShortToEnd", kTwoFrames, 2,
+                 "--frame-time takes seconds from 0.0001 to 10, not 1e-30",
+                 "--headless --frame-time 1e-30 --script -"},
+        ExitCase{"AScreenWithJunk", kTwoFrames, 2,
+                 "--screen takes WIDTHxHEIGHT in pixels, each from 1 to 16384, not 100x100junk",
+                 "--headless --screen 100x100junk --script -"},
+        ExitCase{"AScreenWithoutAHeight", kTwoFrames, 2, "--screen takes",
+                 "--headless --screen 100x --script -"},
+        ExitCase{"ASeedWithJunk", kTwoFrames, 2, "--seed takes a whole number",
+                 "--headless --seed 7x --script -"},
+        ExitCase{"ABotSeedWithJunk", kTwoFrames, 2, "--bot takes a whole number",
+                 "--headless --bot 7x --script -"},
+        ExitCase{"AScriptThatIsAFolder", kTwoFrames, 2, "the script / is a folder", "--headless --script /"},
+        ExitCase{"AScriptThatIsNotThere", kTwoFrames, 2, "cannot read the script",
+                 "--headless --script /no/such/script.pfs"},
+        ExitCase{"TheLargestSeed", kTwoFrames, 0, "", "--headless --seed 18446744073709551615 --script -"},
+        ExitCase{"ANegativeSeedAsBefore", kTwoFrames, 0, "", "--headless --seed -3 --script -"},
+        ExitCase{"TheShortestFrame", kTwoFrames, 0, "", "--headless --frame-time 0.0001 --script -"}),
     [](const auto& info) { return info.param.name; });
 
 // A store path that is no file is refused with status 2, and nothing there

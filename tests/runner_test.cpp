@@ -606,4 +606,20 @@ TEST_F(RunnerTest, ASecondGameOnTheSameStoreIsRefused) {
   EXPECT_EQ(later.status, 0) << later.err;
 }
 
+// A player whose store has one damaged value finds every other part of the
+// game where it was: coins, era, the dogs on the field.
+TEST(RunnerBinaryTest, OneDamagedValueCostsOnlyThatValue) {
+  TempDir dir;
+  const fs::path store = dir.path() / "prefs.json";
+  fs::copy_file(fs::path(PAWFUSE_TEST_DATA_DIR) / "damaged_prefs" / "one_byte_in_a_number.json", store);
+  const std::string original = read_all(store);
+  Outcome o = run_binary("--scene 3 --prefs '" + store.string() + "'",
+                         "frames 3\nexpect game.money == 864.00006\nexpect game.Era == 2\n"
+                         "expect field.cat03 == 2\nexpect log contains \"bad\"\n"
+                         "expect log contains \"is damaged; 4 values are played\"\n"
+                         "expect prefs.save_money == 864.00006\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(read_all(store.string() + ".broken-1"), original);
+}
+
 }  // namespace

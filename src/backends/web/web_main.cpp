@@ -280,7 +280,10 @@ pf::App* live_app() {
 // other tab saved.
 void on_store_granted() {
   Web& w = *web;
-  if (w.app) reset_class_wide_state();
+  if (w.app) {
+    w.app.reset();  // ended before its class-wide state goes back to zero
+    reset_class_wide_state();
+  }
   w.elsewhere = false;
   w.hold_sound();
   w.boot(pfw_query_int("scene", -1));

@@ -168,8 +168,17 @@ async function unreadableAndDamaged(browser, base) {
   check(d.log.some((l) => l.includes('"bad"')), `the log should name the bad value: ${JSON.stringify(d.log)}`);
   const kept = await page.evaluate(() => localStorage.getItem('pawfuse.store.broken-1'));
   check(kept === damaged, 'the damaged game should be kept aside as it was');
+  // Damaged again and again: the last three copies stay.
+  for (const n of [2, 3, 4]) {
+    await page.evaluate((s) => localStorage.setItem('pawfuse.store', s), damaged.replace('1.5', `${n}.5`));
+    await page.goto(`${base}/?scene=100`);
+    await until(page, 'the demo', (d) => d.scene === 100);
+  }
+  const copies = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.includes('.broken-')).sort());
+  check(JSON.stringify(copies) === JSON.stringify(['pawfuse.store.broken-2', 'pawfuse.store.broken-3', 'pawfuse.store.broken-4']),
+        `the last three damaged games should be kept, found ${copies}`);
   await context.close();
-  console.log('ok store: a refused read leaves the stored game alone and says so; a bad value costs only itself');
+  console.log('ok store: a refused read leaves the stored game alone and says so; a bad value costs only itself; the last three damaged games are kept');
 }
 
 async function main() {

@@ -1,7 +1,5 @@
 #include "platform/file_prefs.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -24,12 +22,10 @@ constexpr int kReadPausesMs[] = {5, 25, 100};
 
 bool absent(int err) { return err == ENOENT || err == ENOTDIR; }
 
-constexpr const char* kUnreadableNotice =
-    "Your saved game could not be read. It is left as it was, and this game will not be saved.";
 constexpr const char* kTakenOverNotice =
     "Pawfuse was started again on this saved game. This window no longer saves; close it.";
 
-// At most this many of a damaged file's problems go into the refusal line.
+// At most this many of a file's problems go into the one line that sets it aside.
 constexpr std::size_t kProblemsInOneLine = 3;
 
 std::string joined(const std::vector<std::string>& problems) {
@@ -123,7 +119,7 @@ void FilePrefStore::open() {
     return;
   }
   if (err != 0) {
-    notice_ = kUnreadableNotice;
+    notice_ = kUnreadableStoreNotice;
     log_("prefs: " + path_.string() + " cannot be read (" + std::strerror(err) +
          "); playing from memory: nothing is saved, and the file is left as it is");
     return;

@@ -28,6 +28,11 @@ constexpr int kPrefsFormatVersion = 1;
 // so the writer never writes more.
 constexpr std::size_t kMaxStoreBytes = std::size_t{1} << 20;
 
+// What the player is told when the stored game could not be read, in the
+// window and in the page alike.
+constexpr const char* kUnreadableStoreNotice =
+    "Your saved game could not be read. It is left as it was, and this game will not be saved.";
+
 // What a stored text holds, entry by entry. One entry that does not decode
 // (a damaged byte, a value this build cannot hold, a type from a newer
 // build) costs that entry alone.

@@ -10,9 +10,6 @@ namespace {
 // A read the browser refuses is tried this many times in all.
 constexpr int kReadAttempts = 3;
 
-constexpr const char* kUnreadableNotice =
-    "Your saved game could not be read. It is left as it was, and this game will not be saved.";
-
 // clang-format off
 // Returns a malloc'd copy of the stored text, or null; *status is 1 when
 // read, 0 when there is none, -1 when the browser refused (storage switched
@@ -243,7 +240,7 @@ LocalStoragePrefStore::LocalStoragePrefStore(std::string key, Log log)
     raw = pfw_storage_get(key_.c_str(), &status);
   if (status < 0) {
     // Never a first run over a game that is there but could not be read.
-    notice_ = kUnreadableNotice;
+    notice_ = pf::kUnreadableStoreNotice;
     log_(
         "prefs: the browser refused to read the stored game; playing from memory: nothing is saved, and "
         "the stored game is left as it is");

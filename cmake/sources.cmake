@@ -24,6 +24,7 @@ set(PAWFUSE_ENGINE_SOURCES
   src/platform/random.cpp
   src/platform/scene.cpp
   src/platform/services.cpp
+  src/platform/store_files.cpp
   src/platform/ui.cpp)
 
 # The game: its subsystems and the scenes built from them.

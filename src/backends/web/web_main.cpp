@@ -21,8 +21,8 @@
 #include "platform/app.h"
 #include "platform/object.h"
 #include "platform/scene.h"
-#include "state/language.h"
 #include "state/class_wide.h"
+#include "state/language.h"
 
 namespace {
 
@@ -187,10 +187,10 @@ struct Web {
   uint64_t seed = 0;
   double last_ms = -1;
   bool first_frame_done = false;
-  bool put_away = false;  // hidden: saved, and waiting to be shown again
-  bool turned = false;    // held sideways: waiting under the turn card
-  bool sound_held = false;
+  bool put_away = false;   // hidden: saved, and waiting to be shown again
+  bool turned = false;     // held sideways: waiting under the turn card
   bool elsewhere = false;  // another tab plays on the stored game
+  bool sound_held = false;
   bool mouse_down = false;
   bool storage_asked = false;
   std::string page_language;

@@ -33,7 +33,7 @@ function serve(dir) {
 
 class Failure extends Error {}
 const check = (ok, message) => { if (!ok) throw new Failure(message); };
-const dump = (page) => page.evaluate(() => window.pawfuseDump());
+const dump = (page) => page.evaluate(() => (window.pawfuseDump ? window.pawfuseDump() : null));
 
 async function until(page, what, fn, timeout = 15000) {
   const start = Date.now();
@@ -70,6 +70,14 @@ const countWrites = () => {
     return set.call(this, key, value);
   };
 };
+// The start card after the first frame; the game waits under it for a touch.
+async function start(page) {
+  const card = page.locator('#start');
+  await card.waitFor({ state: 'visible', timeout: 30000 });
+  await press(page, '#start');
+  await card.waitFor({ state: 'hidden', timeout: 5000 });
+}
+
 const writes = (page) => page.evaluate(() => window.pawfuseWrites);
 const elsewhere = (page) => page.locator('#pawfuse-elsewhere');
 
@@ -78,6 +86,7 @@ async function twoTabs(browser, base) {
   await context.addInitScript(countWrites);
   const a = await context.newPage();
   await a.goto(`${base}/?scene=3&seed=3`);
+  await start(a);
   await until(a, 'the first egg in the first tab', (d) => d.scene === 3 && d.field.egg_tag === 1);
   await touch(a, 'tag:egg_tag#0');
   await until(a, 'the new-dog panel', (d) => d.active.Menu_new_cat === true);
@@ -91,6 +100,8 @@ async function twoTabs(browser, base) {
   await elsewhere(b).waitFor({ state: 'visible', timeout: 10000 });
   check((await elsewhere(b).textContent()).includes('Pawfuse is open in another tab'), 'the waiting tab should say why');
   check((await dump(b)) === null, 'the waiting tab should not play');
+  // The browser runs the frames of the tab in front.
+  await a.bringToFront();
   const aWrites = await writes(a);
   await a.waitForTimeout(3500);
   check((await writes(a)) > aWrites, 'the tab that holds the game should go on saving');
@@ -98,7 +109,9 @@ async function twoTabs(browser, base) {
 
   // "Play here": the first tab saves what it had and lets go, the second
   // plays on from exactly there.
+  await b.bringToFront();
   await press(b, '#pawfuse-elsewhere button');
+  await start(b);
   let db = await until(b, 'the game in the second tab', (d) => d.scene === 3 && d.frame > 3 && d.field.cat01 === 1);
   await elsewhere(a).waitFor({ state: 'visible', timeout: 5000 });
   const da = await dump(a);
@@ -112,6 +125,7 @@ async function twoTabs(browser, base) {
         'the tab that let go should neither play nor write');
 
   // And back: what the second tab earned comes along.
+  await a.bringToFront();
   await press(a, '#pawfuse-elsewhere button');
   let back = await until(a, 'the game back in the first tab', (d) => d.scene === 3 && d.frame > 3 && d.frame < frozen.frame);
   await elsewhere(b).waitFor({ state: 'visible', timeout: 5000 });
@@ -148,6 +162,7 @@ async function unreadableAndDamaged(browser, base) {
   await until(page, 'the demo', (d) => d.scene === 100);
   await page.evaluate((s) => localStorage.setItem('pawfuse.store', s), STORED);
   await page.goto(`${base}/?scene=3&failreads`);
+  await start(page);
   const notice = page.locator('#pawfuse-notice');
   await notice.waitFor({ state: 'visible', timeout: 10000 });
   check((await notice.textContent()).includes('could not be read'), 'the page should say the game could not be read');
@@ -164,6 +179,7 @@ async function unreadableAndDamaged(browser, base) {
   const damaged = STORED.replace('"look_intro"', '"bad":{"int":1.5},"look_intro"');
   await page.evaluate((s) => localStorage.setItem('pawfuse.store', s), damaged);
   await page.goto(`${base}/?scene=3`);
+  await start(page);
   d = await until(page, 'the stored coins', (d) => d.scene === 3 && d.game.money === 500);
   check(d.log.some((l) => l.includes('"bad"')), `the log should name the bad value: ${JSON.stringify(d.log)}`);
   const kept = await page.evaluate(() => localStorage.getItem('pawfuse.store.broken-1'));

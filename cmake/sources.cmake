@@ -14,6 +14,7 @@ set(PAWFUSE_ENGINE_SOURCES
   src/platform/audio.cpp
   src/platform/component.cpp
   src/platform/draw_list.cpp
+  src/platform/draw_list_diff.cpp
   src/platform/file_prefs.cpp
   src/platform/input.cpp
   src/platform/language_names.cpp
@@ -94,12 +95,18 @@ set(PAWFUSE_HEADLESS_SOURCES
 
 # The window: SDL2 drawing, input, sound, store file and locale.
 set(PAWFUSE_SDL_SOURCES
+  src/backends/sdl/atlas.cpp
   src/backends/sdl/events.cpp
+  src/backends/sdl/pacing.cpp
   src/backends/sdl/painter.cpp
+  src/backends/sdl/picture.cpp
   src/backends/sdl/play.cpp
+  src/backends/sdl/renderer_choice.cpp
   src/backends/sdl/sdl_audio.cpp
   src/backends/sdl/sdl_system.cpp
   src/backends/sdl/sdl_text.cpp
+  src/backends/sdl/sprite_raster.cpp
+  src/backends/sdl/surface_painter.cpp
   src/backends/sdl/window.cpp)
 
 # The browser: Canvas 2D, touch, localStorage, Web Audio.

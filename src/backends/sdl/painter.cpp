@@ -12,7 +12,9 @@
 #include <sstream>
 #include <thread>
 
+#include "backends/sdl/sprite_raster.h"
 #include "platform/ads.h"
+#include "platform/draw_list_diff.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -39,8 +41,6 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kBucketStep = 1.25f;
 constexpr float kSmallestBucket = 8;
 constexpr int kLargestTexture = 4096;
-// Pictures of more pixels than this are rasterised in bands on all cores.
-constexpr long long kBandedPixels = 256 * 1024;
 constexpr std::size_t kSpriteTextures = 160;
 // A run of commands becomes a still layer once it has stayed the same for
 // this many frames in a row (a scene fading in is not still), and only when
@@ -95,16 +95,10 @@ PixelRect advert_close_button(int screen_w, int screen_h) {
 }
 
 namespace {
-bool same_command(const pf::DrawCommand& x, const pf::DrawCommand& y) {
-  return x.kind == y.kind && x.center == y.center && x.size == y.size && x.rotation == y.rotation &&
-         x.color == y.color && x.sprite == y.sprite && x.text == y.text && x.font_px == y.font_px &&
-         x.halign == y.halign && x.bold == y.bold;
-}
-
 // How many first commands two lists share.
 std::size_t common_prefix(const std::vector<pf::DrawCommand>& a, const std::vector<pf::DrawCommand>& b) {
   std::size_t n = std::min(a.size(), b.size()), i = 0;
-  while (i < n && same_command(a[i], b[i])) ++i;
+  while (i < n && pf::same_drawing(a[i], b[i])) ++i;
   return i;
 }
 }  // namespace
@@ -114,142 +108,6 @@ bool same_picture(const std::vector<pf::DrawCommand>& a, const std::vector<pf::D
 }
 
 namespace {
-
-// The size an SVG gives itself on its root element, or zero.
-void svg_size(const std::string& text, float& w, float& h) {
-  w = h = 0;
-  std::size_t root = text.find("<svg");
-  if (root == std::string::npos) return;
-  std::size_t end = text.find('>', root);
-  std::string tag = text.substr(root, end == std::string::npos ? std::string::npos : end - root);
-  auto attribute = [&](const char* name) {
-    std::size_t at = tag.find(std::string(" ") + name + "=\"");
-    if (at == std::string::npos) return 0.0f;
-    const char* v = tag.c_str() + at + std::strlen(name) + 3;
-    char* after = nullptr;
-    float f = std::strtof(v, &after);
-    // Only plain pixel sizes: "100%" or "3cm" leave it to the rasteriser.
-    return after && *after == '"' && f > 0 ? f : 0.0f;
-  };
-  w = attribute("width");
-  h = attribute("height");
-  if (w <= 0 || h <= 0) w = h = 0;
-}
-
-SDL_Surface* rasterise_svg(const std::string& bytes, int width, int height) {
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) return nullptr;
-  // Unlike IMG_Load_RW, the sized SVG loader never closes its source.
-  SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
-  SDL_RWclose(rw);
-  return surface;
-}
-
-// The SVG with its root element showing only rows `y` to `y + h` of it.
-std::string band_of(const std::string& text, int w, double y, int h) {
-  std::size_t root = text.find("<svg");
-  std::size_t end = text.find('>', root);
-  std::string tag = text.substr(root, end - root);
-  for (const char* name : {" width=\"", " height=\"", " viewBox=\""}) {
-    std::size_t at = tag.find(name);
-    if (at == std::string::npos) continue;
-    std::size_t close = tag.find('"', at + std::strlen(name));
-    tag.erase(at, close + 1 - at);
-  }
-  std::string W = std::to_string(w), H = std::to_string(h);
-  tag +=
-      " width=\"" + W + "\" height=\"" + H + "\" viewBox=\"0 " + std::to_string(y) + ' ' + W + ' ' + H + '"';
-  return text.substr(0, root) + tag + text.substr(end);
-}
-
-// A picture the size of the screen takes the rasteriser a tenth of a second
-// on one core; cut into bands of whole pixel rows, each rasterised at the
-// very same scale on a core of its own, it takes a fraction of that. The
-// bands only fall on whole rows when the picture's height in its own units
-// and in pixels share the number of bands as a factor, so that the scale,
-// and with it every pixel, is the one rasterising it whole would give.
-SDL_Surface* rasterise_large(const std::string& bytes, float svg_w, float svg_h, int bw, int bh) {
-  const int sw = static_cast<int>(svg_w), sh = static_cast<int>(svg_h);
-  const long long rows = bh > 0 ? bh : static_cast<long long>(sh) * bw / std::max(1, sw);
-  std::string::size_type vb = bytes.find("viewBox=\"");
-  const bool plain =
-      static_cast<float>(sw) == svg_w && static_cast<float>(sh) == svg_h &&
-      (vb == std::string::npos ||
-       bytes.compare(vb, 9 + 4 + std::to_string(sw).size() + 1 + std::to_string(sh).size() + 1,
-                     "viewBox=\"0 0 " + std::to_string(sw) + ' ' + std::to_string(sh) + '"') == 0);
-  int bands = 0;
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  if (plain && rows * (bw > 0 ? bw : sw) >= kBandedPixels) {
-    for (int n = std::min(cores, 16); n >= 2 && !bands; --n) {
-      if (sh % n != 0 || rows / n < 32) continue;
-      // By height: the pixel rows split as the picture's units do. By width:
-      // a band's units must come to whole pixel rows.
-      bool whole = bh > 0 ? bh % n == 0 : (static_cast<long long>(sh / n) * bw) % sw == 0;
-      if (whole) bands = n;
-    }
-  }
-  if (bands == 0) return rasterise_svg(bytes, bw, bh);
-  // As tall as the rasteriser makes the whole picture, rounding included.
-  const float scale = bh > 0 ? static_cast<float>(bh) / svg_h : static_cast<float>(bw) / svg_w;
-  const int height = static_cast<int>(std::ceil(svg_h * scale));
-  const int band_rows = static_cast<int>(rows / bands);
-  // One band more, whose end is the whole picture's end, for the rows the
-  // rasteriser adds there (what the outlines draw past the edge, a row a
-  // rounding adds).
-  const int last_start = height - band_rows;
-  std::vector<SDL_Surface*> parts(static_cast<std::size_t>(bands) + 1, nullptr);
-  const int units = sh / bands;
-  auto draw_band = [&](int i) {
-    double top = i < bands ? static_cast<double>(i) * units : static_cast<double>(last_start) / scale;
-    parts[static_cast<std::size_t>(i)] =
-        rasterise_svg(band_of(bytes, sw, top, units), bw, bh > 0 ? bh / bands : 0);
-  };
-  std::vector<std::thread> threads;
-  for (int i = 1; i <= bands; ++i) threads.emplace_back(draw_band, i);
-  draw_band(0);
-  for (std::thread& t : threads) t.join();
-  bool ok = last_start >= 0;
-  for (SDL_Surface* p : parts) ok = ok && p && p->w == parts[0]->w && p->h >= band_rows;
-  SDL_Surface* whole = nullptr;
-  if (ok) whole = SDL_CreateRGBSurfaceWithFormat(0, parts[0]->w, height, 32, parts[0]->format->format);
-  if (whole) {
-    auto* dst = static_cast<Uint8*>(whole->pixels);
-    auto row = [&](int to, const SDL_Surface* from, int r) {
-      std::memcpy(dst + static_cast<std::ptrdiff_t>(to) * whole->pitch,
-                  static_cast<const Uint8*>(from->pixels) + static_cast<std::ptrdiff_t>(r) * from->pitch,
-                  static_cast<std::size_t>(from->w) * 4);
-    };
-    for (int y = 0; y < height; ++y) {
-      int i = y / band_rows;
-      if (i < bands)
-        row(y, parts[static_cast<std::size_t>(i)], y - i * band_rows);
-      else
-        row(y, parts.back(), y - last_start);
-    }
-  }
-  for (SDL_Surface* p : parts)
-    if (p) SDL_FreeSurface(p);
-  return whole ? whole : rasterise_svg(bytes, bw, bh);
-}
-
-// Rasterises so that both sides are at least as sharp as drawn: by width
-// first, by height when the picture is taller than the box. When the SVG
-// says its size, the taller case is known beforehand and rasterised once;
-// a height within a pixel of the box is left to the rasteriser to say.
-SDL_Surface* rasterise_bucket(const std::string& bytes, float svg_w, float svg_h, int bw, int bh) {
-  if (svg_w > 0 && svg_h > 0) {
-    float by_width = svg_h * static_cast<float>(bw) / svg_w;
-    if (by_width < static_cast<float>(bh) - 2 && by_width < static_cast<float>(kLargestTexture) - 2)
-      return rasterise_large(bytes, svg_w, svg_h, 0, bh);
-    if (by_width > static_cast<float>(bh) + 2) return rasterise_large(bytes, svg_w, svg_h, bw, 0);
-  }
-  SDL_Surface* s = rasterise_svg(bytes, bw, 0);
-  if (s && s->h < bh && s->h < kLargestTexture) {
-    SDL_FreeSurface(s);
-    s = rasterise_svg(bytes, 0, bh);
-  }
-  return s;
-}
 
 std::string bucket_key(const std::string& name, int bw, int bh) {
   return name + '\x1f' + std::to_string(bw) + 'x' + std::to_string(bh);
@@ -417,13 +275,17 @@ void Painter::draw_text(const pf::DrawCommand& d) {
   copy(renderer_, e->texture, dst, d.rotation);
 }
 
-void Painter::draw_advert(const AdvertView& advert) {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+std::vector<pf::DrawCommand> advert_commands(int w, int h, const AdvertView& advert) {
+  std::vector<pf::DrawCommand> out;
+  if (!advert.showing) return out;
   float fw = static_cast<float>(w), fh = static_cast<float>(h);
   float s = advert_unit(w, h);
-  fill_quad({fw / 2, fh / 2}, {fw, fh}, 0, {0.06f, 0.07f, 0.1f, 0.97f});
-  fill_quad({fw / 2, fh * 0.45f}, {s * 0.86f, s * 0.62f}, 0, {0.2f, 0.26f, 0.38f, 1});
+  auto rect = [&](pf::Vec2 at, pf::Vec2 size, pf::Color c) {
+    pf::DrawCommand d;
+    d.kind = pf::DrawCommand::Rect;
+    d.center = at, d.size = size, d.color = c;
+    out.push_back(d);
+  };
   auto text = [&](const std::string& t, pf::Vec2 at, float px, pf::Color c) {
     pf::DrawCommand d;
     d.kind = pf::DrawCommand::TextRun;
@@ -432,14 +294,23 @@ void Painter::draw_advert(const AdvertView& advert) {
     d.size = {fw, px * 1.25f};
     d.font_px = px;
     d.color = c;
-    draw_text(d);
+    out.push_back(d);
   };
+  rect({fw / 2, fh / 2}, {fw, fh}, {0.06f, 0.07f, 0.1f, 0.97f});
+  rect({fw / 2, fh * 0.45f}, {s * 0.86f, s * 0.62f}, {0.2f, 0.26f, 0.38f, 1});
   text("Advert", {fw / 2, fh * 0.45f - s * 0.08f}, s * 0.1f, {1, 1, 1, 1});
   text("Reward in " + std::to_string(advert.seconds_left) + " s", {fw / 2, fh * 0.45f + s * 0.1f}, s * 0.06f,
        {0.85f, 0.9f, 1, 1});
   PixelRect b = advert_close_button(w, h);
-  fill_quad({b.x + b.w / 2, b.y + b.h / 2}, {b.w, b.h}, 0, {0.9f, 0.9f, 0.92f, 1});
+  rect({b.x + b.w / 2, b.y + b.h / 2}, {b.w, b.h}, {0.9f, 0.9f, 0.92f, 1});
   text("X", {b.x + b.w / 2, b.y + b.h / 2}, b.h * 0.6f, {0.1f, 0.1f, 0.12f, 1});
+  return out;
+}
+
+void Painter::draw_advert(const AdvertView& advert) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  for (const pf::DrawCommand& d : advert_commands(w, h, advert)) draw(d);
 }
 
 void Painter::draw(const pf::DrawCommand& d) {

@@ -37,6 +37,8 @@ struct PixelRect {
   bool contains(float px, float py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
 };
 PixelRect advert_close_button(int screen_w, int screen_h);
+// The advert over a screen of `w` x `h` pixels, as commands drawn last.
+std::vector<pf::DrawCommand> advert_commands(int w, int h, const AdvertView& advert);
 
 // Whether two lists draw the same pixels (the objects they came from aside).
 bool same_picture(const std::vector<pf::DrawCommand>& a, const std::vector<pf::DrawCommand>& b);

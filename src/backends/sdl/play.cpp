@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "backends/sdl/atlas.h"
+#include "backends/sdl/renderer_choice.h"
 #include "platform/file_prefs.h"
 #include "state/class_wide.h"
 
@@ -50,10 +52,17 @@ std::unique_ptr<Screen> Screen::open(int w, int h, const std::string& assets, st
     return nullptr;
   }
   SDL_SetWindowMinimumSize(s->window_, 180, 320);
-  s->renderer_ = SDL_CreateRenderer(s->window_, -1, 0);
+  Drawing drawing = choose_drawing(s->window_);
+  s->renderer_ = drawing.renderer;
+  s->drawing_ = drawing.name;
   if (!s->renderer_) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return nullptr;
+    if (!SDL_GetWindowSurface(s->window_)) {
+      error = std::string("cannot draw in the window: ") + SDL_GetError();
+      return nullptr;
+    }
+    s->atlas_ = Atlas::open(Atlas::default_file());
+    s->drawing_ += s->atlas_ ? ", prebuilt art for " + std::to_string(s->atlas_->size()) + " pictures"
+                             : ", no prebuilt art";
   }
   s->fonts_ = std::make_unique<TtfFonts>(find_font(assets, "Manrope-Bold.ttf"),
                                          find_font(assets, "Manrope-Regular.ttf"));
@@ -68,22 +77,36 @@ std::unique_ptr<Screen> Screen::open(int w, int h, const std::string& assets, st
 
 Screen::~Screen() {
   painter_.reset();
+  surface_painter_.reset();
   fonts_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
 }
 
 void Screen::reset_textures() {
-  painter_ = std::make_unique<Painter>(renderer_, *fonts_, sprites_, [this](const std::string& line) {
+  auto log = [this](const std::string& line) {
     if (app_)
       app_->log(line);
     else
       std::cerr << "pawfuse: " << line << '\n';
-  });
+  };
+  if (renderer_)
+    painter_ = std::make_unique<Painter>(renderer_, *fonts_, sprites_, log);
+  else
+    surface_painter_ = std::make_unique<SurfacePainter>(*fonts_, sprites_, log, atlas_);
   shown_any_ = false;
 }
 
+void Screen::forget_still_layers() {
+  if (painter_) painter_->forget_still_layers();
+  if (surface_painter_) surface_painter_->forget();
+}
+
 void Screen::pixel_size(int& w, int& h) const {
+  if (!renderer_) {
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return;
+  }
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
 }
 
@@ -140,8 +163,22 @@ void Screen::paint(pf::App& app, const pf::SimulatedAds* ads, std::vector<pf::Dr
   app_ = &app;
   shown_ = std::move(list);
   shown_advert_ = advert_view(ads);
-  painter_->paint(shown_, shown_advert_);
+  if (surface_painter_) {
+    // The surface goes with a resize; asking for it makes the new one.
+    changed_ = surface_painter_->paint(SDL_GetWindowSurface(window_), shown_, shown_advert_);
+  } else {
+    painter_->paint(shown_, shown_advert_);
+  }
   shown_any_ = true;
+}
+
+void Screen::present() {
+  if (!surface_painter_) {
+    SDL_RenderPresent(renderer_);
+  } else if (!changed_.empty()) {
+    // Only the boxes drawn again: the system copies that much and no more.
+    SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
+  }
 }
 
 bool Screen::show(pf::App& app, const pf::SimulatedAds* ads, bool force) {
@@ -151,7 +188,7 @@ bool Screen::show(pf::App& app, const pf::SimulatedAds* ads, bool force) {
   // is what keeps an idle game from spending a core on redrawing.
   if (!force && shown_any_ && same_picture(now, shown_) && advert_view(ads) == shown_advert_) return false;
   paint(app, ads, std::move(now));
-  SDL_RenderPresent(renderer_);
+  present();
   return true;
 }
 
@@ -159,9 +196,9 @@ std::string Screen::screenshot(pf::App& app, const pf::SimulatedAds* ads, const 
   std::vector<pf::DrawCommand> list = pf::build_draw_list(app.scene(), app.camera(), *fonts_);
   add_notice(list);
   paint(app, ads, std::move(list));
-  // Read before presenting: after a present the back buffer is undefined.
-  std::string err = painter_->save_png(file);
-  SDL_RenderPresent(renderer_);
+  // Read before presenting: after a present a renderer's back buffer is undefined.
+  std::string err = surface_painter_ ? surface_painter_->save_png(file) : painter_->save_png(file);
+  present();
   return err;
 }
 
@@ -214,7 +251,7 @@ void Session::restart() {
 // --- PlayLoop -------------------------------------------------------------
 
 PlayLoop::PlayLoop(Screen& screen, Session& session, SdlSystem& system)
-    : screen_(screen), session_(session), system_(system) {
+    : screen_(screen), session_(session), system_(system), pacing_(SDL_GetPerformanceFrequency(), SDL_GetPerformanceCounter()) {
   screen_.sync_sizes(system_, router_);
 }
 
@@ -239,7 +276,21 @@ void PlayLoop::enter_foreground() {
   force_ = true;
 }
 
+double PlayLoop::frames_per_second() const { return pacing_.frames_per_second(SDL_GetPerformanceCounter()); }
+
 void PlayLoop::handle(const SDL_Event& e) {
+  if (is_touch(e)) pacing_.touched(SDL_GetPerformanceCounter());
+  // A window nobody sees is put away, as the system puts a phone's game away.
+  switch (visibility(e)) {
+    case Visibility::Hidden:
+      enter_background();
+      break;
+    case Visibility::Shown:
+      enter_foreground();
+      break;
+    case Visibility::Unchanged:
+      break;
+  }
   switch (router_.route(e, session_.app(), &session_.ads())) {
     case EventRouter::Outcome::Quit:
       quit();
@@ -273,6 +324,7 @@ bool PlayLoop::step(float dt, bool force_draw) {
   if (!running_) return false;
   if (paused_) return true;
   pf::App& app = session_.app();
+  pacing_.holding(app.input().gesture_active(), SDL_GetPerformanceCounter());
   app.frame(dt);
   ++frames_;
   // Nobody reads these in a window: the log already went to stderr.
@@ -289,7 +341,8 @@ bool PlayLoop::step(float dt, bool force_draw) {
 
 void PlayLoop::run() {
   const uint64_t per_second = SDL_GetPerformanceFrequency();
-  FramePacer pacer(per_second, 60);
+  double rate = frames_per_second();
+  auto pacer = std::make_unique<FramePacer>(per_second, rate);
   uint64_t last = SDL_GetPerformanceCounter();
   while (running_) {
     if (paused_) {
@@ -303,7 +356,11 @@ void PlayLoop::run() {
     float dt = frame_seconds(now - last, per_second);
     last = now;
     if (!step(dt)) break;
-    if (uint32_t ms = pacer.sleep_ms(SDL_GetPerformanceCounter())) SDL_Delay(ms);
+    if (double want = frames_per_second(); want != rate) {
+      rate = want;
+      pacer = std::make_unique<FramePacer>(per_second, rate);
+    }
+    if (uint32_t ms = pacer->sleep_ms(SDL_GetPerformanceCounter())) sleep_until_touch(ms);
   }
 }
 

@@ -10,7 +10,9 @@
 
 #include "backends/headless/runner.h"
 #include "backends/sdl/events.h"
+#include "backends/sdl/pacing.h"
 #include "backends/sdl/painter.h"
+#include "backends/sdl/surface_painter.h"
 #include "backends/sdl/sdl_system.h"
 #include "backends/sdl/sdl_text.h"
 #include "platform/ads.h"
@@ -57,7 +59,10 @@ class Screen {
   Screen& operator=(const Screen&) = delete;
 
   SDL_Window* window() const { return window_; }
+  // Null on the software path, which draws on the window's own surface.
   SDL_Renderer* renderer() const { return renderer_; }
+  // What draws, for the diagnostic log.
+  const std::string& drawing() const { return drawing_; }
   const TtfFonts& fonts() const { return *fonts_; }
   void pixel_size(int& w, int& h) const;
   void window_size(int& w, int& h) const;
@@ -75,15 +80,22 @@ class Screen {
   void set_notice(std::string text, double seconds);
   // After the renderer lost what its target textures held, or the window
   // asked to be drawn again.
-  void forget_still_layers() { painter_->forget_still_layers(); }
+  void forget_still_layers();
+  // The software path's painter (null on a renderer), for measurements.
+  const SurfacePainter* surface_painter() const { return surface_painter_.get(); }
 
  private:
   Screen() = default;
   void add_notice(std::vector<pf::DrawCommand>& list) const;
   void paint(pf::App& app, const pf::SimulatedAds* ads, std::vector<pf::DrawCommand> list);
+  void present();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  std::string drawing_;
+  std::shared_ptr<const Atlas> atlas_;
+  std::unique_ptr<SurfacePainter> surface_painter_;
+  std::vector<SDL_Rect> changed_;
   std::string sprites_;
   std::unique_ptr<TtfFonts> fonts_;
   std::unique_ptr<Painter> painter_;
@@ -137,7 +149,8 @@ class PlayLoop {
   // One turn: the waiting events, a frame of `dt` seconds, and drawing if
   // the picture changed (always with `force_draw`). False once the game is over.
   bool step(float dt, bool force_draw = false);
-  // Steps at 60 frames a second, sleeping between frames, until the game ends.
+  // Steps at the pace the player sets (see pacing.h), sleeping between
+  // frames, until the game ends.
   void run();
   // Runs the quit step (once) and stops the loop.
   void quit();
@@ -150,6 +163,8 @@ class PlayLoop {
   uint64_t frames() const { return frames_; }
   uint64_t drawn() const { return drawn_; }
   bool paused() const { return paused_; }
+  // The frame rate the loop holds now.
+  double frames_per_second() const;
 
  private:
   void handle(const SDL_Event& e);
@@ -161,6 +176,7 @@ class PlayLoop {
   bool paused_ = false;
   bool force_ = true;
   uint64_t frames_ = 0, drawn_ = 0;
+  Pacing pacing_;
 };
 
 // A Presenter for scripts played in the window: shows frames as the script

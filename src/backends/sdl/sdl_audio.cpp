@@ -20,7 +20,10 @@ MixerAudio::MixerAudio(std::string sound_dir, Log log) : dir_(std::move(sound_di
     return;
   }
   Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // Every sound of the game is mono and none is panned: a mono stream plays
+  // the same on both speakers and holds each sound in half the memory (the
+  // music is decoded whole: 1.4 MB instead of 2.8).
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 1, 1024) != 0) {
     log_(std::string("no sound device, playing silently: ") + Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -119,12 +119,8 @@ int run_window(const RunnerOptions& options, const std::string& script) {
     std::cerr << "pawfuse: " << error << '\n';
     return 1;
   }
-  if (opt.echo_log) {
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(screen->renderer(), &info);
-    std::cerr << "pawfuse: video " << SDL_GetCurrentVideoDriver() << ", renderer "
-              << (info.name ? info.name : "?") << '\n';
-  }
+  if (opt.echo_log)
+    std::cerr << "pawfuse: video " << SDL_GetCurrentVideoDriver() << ", renderer " << screen->drawing() << '\n';
   // A script reports the language it was given, as headless; a player's
   // game asks the system unless told otherwise.
   bool ask_system = !scripted && !opt.given.count("--system-language");

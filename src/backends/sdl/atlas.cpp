@@ -1,0 +1,86 @@
+#include "backends/sdl/atlas.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "backends/sdl/atlas_format.h"
+
+namespace sdl {
+
+namespace {
+std::string key_of(const std::string& name, int w, int h) {
+  return name + ' ' + std::to_string(w) + 'x' + std::to_string(h);
+}
+}  // namespace
+
+std::string Atlas::default_file() {
+  if (const char* f = std::getenv("PAWFUSE_ATLAS")) return f;
+#ifdef PAWFUSE_ATLAS_FILE
+  return PAWFUSE_ATLAS_FILE;
+#else
+  return {};
+#endif
+}
+
+std::unique_ptr<Atlas> Atlas::open(const std::string& file) {
+  if (file.empty()) return nullptr;
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st{};
+  void* map = MAP_FAILED;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (map == MAP_FAILED) return nullptr;
+  std::unique_ptr<Atlas> a(new Atlas());
+  a->map_ = static_cast<const unsigned char*>(map);
+  a->bytes_ = static_cast<std::size_t>(st.st_size);
+  namespace af = atlas_format;
+  const std::size_t head = sizeof af::kMagic + 4;
+  uint32_t count = 0;
+  if (a->bytes_ < head || std::memcmp(a->map_, af::kMagic, sizeof af::kMagic) != 0) return nullptr;
+  std::memcpy(&count, a->map_ + sizeof af::kMagic, 4);
+  if (a->bytes_ < head + static_cast<std::size_t>(count) * sizeof(af::Entry)) return nullptr;
+  for (uint32_t i = 0; i < count; ++i) {
+    af::Entry e;
+    std::memcpy(&e, a->map_ + head + i * sizeof(af::Entry), sizeof e);
+    std::size_t size = static_cast<std::size_t>(e.width) * e.height * 4;
+    // Only whole entries on page boundaries: a short or odd file is not trusted.
+    if (e.width == 0 || e.height == 0 || e.offset % af::kPage != 0 || e.offset > a->bytes_ ||
+        size > a->bytes_ - e.offset)
+      return nullptr;
+    std::string name(e.name, strnlen(e.name, af::kNameBytes));
+    a->entries_[key_of(name, static_cast<int>(e.width), static_cast<int>(e.height))] = {
+        e.width, e.height, (e.flags & af::kOpaque) != 0, e.art_hash, e.offset};
+  }
+  return a;
+}
+
+Atlas::~Atlas() {
+  if (map_) ::munmap(const_cast<unsigned char*>(map_), bytes_);
+}
+
+PicturePtr Atlas::find(const std::string& name, int w, int h, uint64_t art_hash) const {
+  auto it = entries_.find(key_of(name, w, h));
+  if (it == entries_.end() || it->second.hash != art_hash) return nullptr;
+  const Held& e = it->second;
+  auto* px = reinterpret_cast<uint32_t*>(const_cast<unsigned char*>(map_ + e.offset));
+  std::size_t bytes = static_cast<std::size_t>(e.w) * e.h * 4;
+  // The pages are the file's: once drawn from, they can go again and are
+  // read back from the file if drawn from once more.
+  auto release = [px, bytes] {
+    std::size_t len = bytes & ~(atlas_format::kPage - 1);
+    if (len) ::madvise(px, len, MADV_DONTNEED);
+  };
+  auto p = std::make_shared<Picture>(px, static_cast<int>(e.w), static_cast<int>(e.h), static_cast<int>(e.w) * 4,
+                                     false, release);
+  p->set_opaque(e.opaque);
+  return p;
+}
+
+}  // namespace sdl

@@ -19,16 +19,24 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "backends/headless/runner.h"
+#include "backends/sdl/atlas.h"
+#include "backends/sdl/atlas_format.h"
+#include "backends/sdl/painter.h"
 #include "backends/sdl/play.h"
+#include "backends/sdl/surface_painter.h"
 #include "backends/sdl/sdl_text.h"
 #include "content/scenes.h"
 #include "creatures/drag_drop.h"
@@ -275,8 +283,10 @@ class RenderTest : public ::testing::Test {
     return *s;
   }
 
-  // A fresh application in `scene` on a store holding `store`, in `language`.
-  void boot(const Shape& shape, int scene, Language language, const Store& store = {}) {
+  // A fresh application in `scene` on a store holding `store`, in `language`;
+  // `presenter`, when given, sees every frame.
+  void boot(const Shape& shape, int scene, Language language, const Store& store = {},
+            Presenter* presenter = nullptr) {
     runner_.reset();
     reset_class_wide_state();
     fs::remove(store_file_);
@@ -296,7 +306,7 @@ class RenderTest : public ::testing::Test {
     opt.prefs_file = store_file_.string();
     RunnerServices services;
     services.text = &screen(shape).fonts();
-    runner_ = std::make_unique<Runner>(opt, nullptr, services);
+    runner_ = std::make_unique<Runner>(opt, presenter, services);
   }
 
   // Plays script lines; the first failing one fails the test.
@@ -530,6 +540,308 @@ TEST_F(RenderTest, EveryDogAndEraAnnouncement) {
       }
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// Drawing only what changed (the window's software path).
+
+// Two painters fed the same frames: one draws each frame over the last, as
+// the window does; the other forgets and draws each one whole. Their pixels
+// must be the same in every frame.
+class TwinPainters {
+ public:
+  TwinPainters(int w, int h, const sdl::TtfFonts& fonts)
+      : atlas_(sdl::Atlas::open(sdl::Atlas::default_file())),
+        on_top_(fonts, asset_dir() + "/sprites", [](const std::string&) {}, atlas_),
+        whole_(fonts, asset_dir() + "/sprites", [](const std::string&) {}, atlas_) {
+    for (SDL_Surface*& s : screens_) s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+  }
+  ~TwinPainters() {
+    for (SDL_Surface* s : screens_) SDL_FreeSurface(s);
+  }
+  // Paints a frame both ways; returns where they differ, or empty.
+  std::string paint(const std::vector<pf::DrawCommand>& list, sdl::AdvertView advert = {}) {
+    ++frames_;
+    on_top_.paint(screens_[0], list, advert);
+    drawn_ += on_top_.drawn_pixels();
+    still_ = std::max(still_, on_top_.still_commands());
+    whole_.forget();
+    whole_.paint(screens_[1], list, advert);
+    const SDL_Surface* a = screens_[0];
+    const SDL_Surface* b = screens_[1];
+    for (int y = 0; y < a->h; ++y) {
+      auto* ra = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a->pixels) + y * a->pitch);
+      auto* rb = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b->pixels) + y * b->pitch);
+      for (int x = 0; x < a->w; ++x)
+        if ((ra[x] & 0xffffff) != (rb[x] & 0xffffff)) {
+          char at[160];
+          std::snprintf(at, sizeof at, "frame %d: pixel (%d, %d) is %06x drawn over the last frame, %06x drawn whole",
+                        frames_, x, y, ra[x] & 0xffffff, rb[x] & 0xffffff);
+          return at;
+        }
+    }
+    return {};
+  }
+  int frames() const { return frames_; }
+  // The share of the screen the painter drew again, over all frames.
+  double drawn_share() const {
+    return static_cast<double>(drawn_) / frames_ / (static_cast<double>(screens_[0]->w) * screens_[0]->h);
+  }
+  std::size_t most_still() const { return still_; }
+
+ private:
+  std::shared_ptr<const sdl::Atlas> atlas_;
+  sdl::SurfacePainter on_top_, whole_;
+  SDL_Surface* screens_[2] = {};
+  int frames_ = 0;
+  long long drawn_ = 0;
+  std::size_t still_ = 0;
+};
+
+// Paints every frame of a runner's game on twin painters.
+class TwinPresenter : public Presenter {
+ public:
+  TwinPresenter(int w, int h, const sdl::TtfFonts& fonts) : twins(w, h, fonts), fonts_(fonts) {}
+  void present(pf::App& app) override {
+    std::string why = twins.paint(pf::build_draw_list(app.scene(), app.camera(), fonts_),
+                                  sdl::advert_view(dynamic_cast<pf::SimulatedAds*>(&app.ads())));
+    if (!why.empty() && first_difference.empty()) first_difference = why;
+  }
+  TwinPainters twins;
+  std::string first_difference;
+
+ private:
+  const sdl::TtfFonts& fonts_;
+};
+
+// The main screen played for a while, on the reference phone (prebuilt art)
+// and on a tablet (art rasterised at run time): wandering and rocking dogs,
+// pay-outs, a tap, an egg hatched, a merge, menus growing in and closing,
+// the advert over it all. Every frame drawn over the last is the frame drawn
+// whole.
+TEST_F(RenderTest, DrawingOnlyWhatChangedGivesThePixelsOfDrawingItAll) {
+  for (const Shape& shape : {kPhone, kTablet}) {
+    SCOPED_TRACE(shape.name);
+    TwinPresenter twins(shape.w, shape.h, screen(shape).fonts());
+    boot(shape, 3, Language::English, midgame(), &twins);
+    ASSERT_TRUE(play(
+        "wait 3\ntap tag:cat03#0\nframes 20\ntap tag:egg_tag#0\nframes 40\n"
+        "drag tag:cat01#0 tag:cat01#1\nframes 40\npress button_menu_addcat_open\nframes 30\n"
+        "press button_menu_addcat_closed\nframes 20\npress button_shop_open\nframes 20\n"
+        "press button_free_diamond\nframes 30\n"));
+    EXPECT_EQ(twins.first_difference, "");
+    EXPECT_GT(twins.twins.frames(), 300);
+    // What it is for: most frames draw a small part of the screen again,
+    // and the background, the field and the bar lie in the still layer.
+    EXPECT_LT(twins.twins.drawn_share(), 0.5);
+    EXPECT_GE(twins.twins.most_still(), 20u);
+  }
+}
+
+// Frames made up to catch what the game may rarely do: drawings that move,
+// swap places in the drawing order, change colour, opacity, size and turn
+// (within the poses and past them), appear and go, a text that changes,
+// pictures under moving ones that change, the advert over everything.
+TEST_F(RenderTest, DrawingOnlyWhatChangedHoldsForAnyChangeOfAnyDrawing) {
+  const int w = 400, h = 300;
+  TwinPainters twins(w, h, screen(kPhone).fonts());
+  std::mt19937 random(11);
+  auto pick = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  const char* sprites[] = {"bg_main", "field", "dog01", "dog05", "coin", "button_round", "popup_coin"};
+  std::vector<pf::DrawCommand> list;
+  auto fresh = [&] {
+    pf::DrawCommand d;
+    int kind = std::uniform_int_distribution<int>(0, 9)(random);
+    d.kind = kind < 6 ? pf::DrawCommand::Sprite : kind < 8 ? pf::DrawCommand::Rect : pf::DrawCommand::TextRun;
+    d.sprite = sprites[std::uniform_int_distribution<int>(2, 6)(random)];
+    d.center = {pick(0, w), pick(0, h)};
+    d.size = {pick(20, 140), pick(20, 140)};
+    d.color = {1, 1, 1, 1};
+    d.text = "Seconds: " + std::to_string(std::uniform_int_distribution<int>(0, 99)(random));
+    d.font_px = pick(12, 30);
+    d.size.y = d.font_px * 1.25f;
+    return d;
+  };
+  // A still background and field under it all, as the main screen has.
+  pf::DrawCommand bg;
+  bg.sprite = "bg_main", bg.center = {w / 2.0f, h / 2.0f}, bg.size = {float(w), float(h)};
+  pf::DrawCommand field = bg;
+  field.sprite = "field", field.size = {w * 0.9f, h * 0.8f};
+  list = {bg, field};
+  for (int i = 0; i < 12; ++i) list.push_back(fresh());
+  int still_frames = 0;
+  for (int frame = 0; frame < 400; ++frame) {
+    // Mostly calm: a few drawings change in a frame, sometimes none.
+    int changes = frame % 7 == 0 ? 0 : std::uniform_int_distribution<int>(1, 4)(random);
+    for (int c = 0; c < changes; ++c) {
+      std::size_t i = std::uniform_int_distribution<std::size_t>(1, list.size() - 1)(random);
+      pf::DrawCommand& d = list[i];
+      switch (std::uniform_int_distribution<int>(0, 9)(random)) {
+        case 0:
+          d.center = d.center + pf::Vec2{pick(-9, 9), pick(-9, 9)};
+          break;
+        case 1:
+          d.rotation = std::round(pick(-16, 16) / 1.5f) * 1.5f + (frame % 3 == 0 ? pick(-0.5f, 0.5f) : 0);
+          break;
+        case 2:
+          d.rotation = pick(-60, 60);  // past the poses
+          break;
+        case 3:
+          d.size = d.size * pick(0.9f, 1.1f);  // a squash on its way
+          break;
+        case 4:
+          d.color = {pick(0.3f, 1), pick(0.3f, 1), pick(0.3f, 1), pick(0, 1)};
+          break;
+        case 5:
+          if (i + 1 < list.size()) std::swap(list[i], list[i + 1]);  // re-sorted by height
+          break;
+        case 6:
+          d.text = "Seconds: " + std::to_string(frame);
+          break;
+        case 7:
+          if (list.size() < 24) list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), fresh());
+          break;
+        case 8:
+          if (list.size() > 6 && i > 1) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+          break;
+        default:
+          list[1].color.a = frame % 40 < 20 ? 1.0f : 0.8f;  // the field under it all changes
+          break;
+      }
+    }
+    if (changes == 0) ++still_frames;
+    sdl::AdvertView advert{frame >= 300 && frame < 340, (340 - frame) / 10};
+    std::string why = twins.paint(list, advert);
+    ASSERT_EQ(why, "") << "after " << changes << " changes";
+  }
+  EXPECT_GT(still_frames, 30);
+  EXPECT_LT(twins.drawn_share(), 0.6) << "most frames draw part of the screen";
+}
+
+// Each pose a rocking dog is drawn from is the dog turned at the pose's
+// angle, as a transform draws it (the way every turn past the poses is
+// drawn), within the 6 levels of 255 the window's tests allow a picture
+// drawn two ways: at the phone's size and at a tablet's, either way round.
+// And it leans the way the renderer turns it: next to SDL's turned copy of
+// the dog (rasterised and smoothed its own way), only outline pixels differ
+// by much.
+TEST_F(RenderTest, EveryPrebuiltPoseIsTheDogTurnedAtItsAngle) {
+  const int w = 300, h = 300;
+  SDL_Surface* screens[3] = {SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888),
+                             SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888),
+                             SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888)};
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screens[2]);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  const sdl::TtfFonts& fonts = screen(kPhone).fonts();
+  std::shared_ptr<const sdl::Atlas> atlas = sdl::Atlas::open(sdl::Atlas::default_file());
+  const int steps = static_cast<int>(sdl::SurfacePainter::kPoseRange / sdl::SurfacePainter::kPoseStep);
+  int poses = 0;
+  for (const char* dog : {"dog01", "dog05", "dog10", "dog15", "egg"}) {
+    for (float side : {230.0f, 184.0f}) {
+      sdl::SurfacePainter posed(fonts, asset_dir() + "/sprites", [](const std::string&) {}, atlas);
+      sdl::SurfacePainter turned(fonts, asset_dir() + "/sprites", [](const std::string&) {}, atlas);
+      turned.set_poses(false);
+      sdl::Painter rendered(renderer, fonts, asset_dir() + "/sprites", [](const std::string&) {});
+      for (int k = -steps; k <= steps; ++k) {
+        SCOPED_TRACE(std::string(dog) + " at " + std::to_string(side) + " turned " + std::to_string(k) + " steps");
+        pf::DrawCommand lawn;
+        lawn.kind = pf::DrawCommand::Rect;
+        lawn.center = {150, 150}, lawn.size = {300, 300}, lawn.color = {0.55f, 0.78f, 0.45f, 1};
+        pf::DrawCommand d;
+        d.kind = pf::DrawCommand::Sprite;
+        d.sprite = dog, d.center = {150, 150}, d.size = {side, side};
+        d.rotation = static_cast<float>(k) * sdl::SurfacePainter::kPoseStep;
+        ASSERT_EQ(sdl::SurfacePainter::drawn_angle(d.rotation), d.rotation);
+        posed.forget();
+        turned.forget();
+        posed.paint(screens[0], {lawn, d}, {});
+        turned.paint(screens[1], {lawn, d}, {});
+        rendered.paint({lawn, d}, {});
+        auto apart = [&](const SDL_Surface* o, int x, int y) {
+          uint32_t a = static_cast<const uint32_t*>(screens[0]->pixels)[y * screens[0]->pitch / 4 + x];
+          uint32_t b = static_cast<const uint32_t*>(o->pixels)[y * o->pitch / 4 + x];
+          int most = 0;
+          for (int shift : {0, 8, 16})
+            most = std::max(most, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
+          return most;
+        };
+        int off = 0, far = 0, dog_pixels = 0;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            off += apart(screens[1], x, y) > 6 ? 1 : 0;
+            far += apart(screens[2], x, y) > 40 ? 1 : 0;
+            uint32_t b = static_cast<const uint32_t*>(screens[1]->pixels)[y * screens[1]->pitch / 4 + x];
+            dog_pixels += (b & 0xffffff) != 0x8cc773 ? 1 : 0;  // not the lawn
+          }
+        EXPECT_EQ(off, 0) << "pixels more than 6 levels away from the dog turned";
+        EXPECT_GT(dog_pixels, side * side / 4) << "the dog is drawn";
+        EXPECT_LT(far, dog_pixels / 100) << "pixels far from the renderer's turned dog";
+        ++poses;
+      }
+    }
+  }
+  EXPECT_GE(poses, 8 * 2 * 5);
+  SDL_DestroyRenderer(renderer);
+  for (SDL_Surface* s : screens) SDL_FreeSurface(s);
+}
+
+// The pictures the reference screen holds still (the backgrounds, the bar,
+// the buttons, the dogs at rest, every menu's forms and icons) come prebuilt
+// at their size, so that opening a screen rasterises nothing; a picture
+// missing here is a line to add to assets/atlas.txt.
+class SteadySizes : public Presenter {
+ public:
+  explicit SteadySizes(const pf::TextMeasure& m) : measure_(m) {}
+  void present(pf::App& app) override {
+    for (const pf::DrawCommand& d : pf::build_draw_list(app.scene(), app.camera(), measure_)) {
+      if (d.kind != pf::DrawCommand::Sprite || std::fabs(d.rotation) > 0.01f || d.color.a < 0.01f) continue;
+      frames[{d.sprite, static_cast<int>(std::lround(std::fabs(d.size.x))),
+              static_cast<int>(std::lround(std::fabs(d.size.y)))}]++;
+    }
+  }
+  std::map<std::tuple<std::string, int, int>, int> frames;
+
+ private:
+  const pf::TextMeasure& measure_;
+};
+
+TEST_F(RenderTest, ThePrebuiltArtHoldsEveryStillPictureOfTheReferenceScreen) {
+  std::shared_ptr<const sdl::Atlas> atlas = sdl::Atlas::open(sdl::Atlas::default_file());
+  ASSERT_TRUE(atlas) << "no prebuilt art at " << sdl::Atlas::default_file() << " (the build makes it)";
+  SteadySizes seen(screen(kPhone).fonts());
+  struct Case {
+    int scene;
+    Store store;
+    const char* script;
+  } cases[] = {
+      {0, {}, "wait 2"},
+      {1, {}, "wait 12"},
+      {4, {{{"game_over", 1}, {"opened_cats", 15}, {"Era", 3}}, {}}, "wait 6"},
+      {3, midgame(), "wait 2"},
+      {3, midgame(), "wait 1\npress button_menu_addcat_open\nwait 1"},
+      {3, midgame(), "wait 1\npress button_open_upgrades_menu\nwait 1"},
+      {3, midgame(), "wait 1\npress button_shop_open\nwait 1"},
+      {3, midgame(), "wait 1\npress button_menu_collection_enter\nwait 1\npress button_collection_cat07\nwait 1"},
+      {3, midgame(), "wait 1\npress button_menu_help_enter\nwait 1"},
+      {3, midgame(), "wait 1\npress button_menu_configuratin_enter\nwait 1"},
+  };
+  for (const Case& c : cases) {
+    boot(kPhone, c.scene, Language::English, c.store, &seen);
+    ASSERT_TRUE(play(c.script));
+  }
+  std::vector<std::string> missing;
+  for (const auto& [picture, frames] : seen.frames) {
+    const auto& [name, w, h] = picture;
+    // Held for half a second: a size passed through on the way is not still.
+    if (frames < 30 || !sprite_file_exists(name)) continue;
+    std::ifstream in(asset_dir() + "/sprites/" + name + ".svg", std::ios::binary);
+    std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!atlas->find(name, w, h, sdl::atlas_format::art_hash(svg)))
+      missing.push_back(name + " " + std::to_string(w) + "x" + std::to_string(h));
+  }
+  EXPECT_TRUE(missing.empty()) << "not prebuilt (add to assets/atlas.txt):" << joined(missing);
+  EXPECT_FALSE(atlas->find("dog01", 230, 230, 0)) << "a picture made from other art is not used";
+  EXPECT_FALSE(sdl::Atlas::open(asset_dir() + "/sprites/dog01.svg")) << "a file that is no atlas is refused";
 }
 
 // ---------------------------------------------------------------------------

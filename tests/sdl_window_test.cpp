@@ -18,8 +18,10 @@
 
 #include "backends/headless/runner.h"
 #include "backends/sdl/events.h"
+#include "backends/sdl/pacing.h"
 #include "backends/sdl/painter.h"
 #include "backends/sdl/play.h"
+#include "backends/sdl/renderer_choice.h"
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_system.h"
 #include "backends/sdl/sdl_text.h"
@@ -754,6 +756,103 @@ TEST_F(ResizeTest, AResizedMainScreenLooksLikeAFreshStartAtTheNewSize) {
           << "pixels that differ from a fresh start at " << c.to_w << " x " << c.to_h;
     }
   }
+}
+
+// A window nobody sees (minimised, hidden) is put away like a phone's game:
+// it saves as at a quit and runs no frames until it is shown again.
+TEST_F(WindowTest, AHiddenWindowRunsNoFramesUntilShownAgain) {
+  QuitCounter::quits = 0;
+  start(0, [&](pf::App& a) { a.register_scene(0, [&](pf::Scene& s) { s.create("Keeper").add<QuitCounter>(); }); });
+  steps(2);
+  auto window_event = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  };
+  for (Uint8 hidden : {Uint8{SDL_WINDOWEVENT_MINIMIZED}, Uint8{SDL_WINDOWEVENT_HIDDEN}}) {
+    int quits = QuitCounter::quits;
+    window_event(hidden);
+    steps(1);
+    uint64_t frame = app().frame_count(), drawn = loop_->drawn();
+    steps(5);
+    EXPECT_TRUE(loop_->paused());
+    EXPECT_EQ(app().frame_count(), frame) << "no frames while nobody sees it";
+    EXPECT_EQ(loop_->drawn(), drawn);
+    EXPECT_EQ(QuitCounter::quits, quits + 1) << "saved as at a quit";
+    window_event(hidden == SDL_WINDOWEVENT_MINIMIZED ? Uint8{SDL_WINDOWEVENT_RESTORED} : Uint8{SDL_WINDOWEVENT_SHOWN});
+    steps(2);
+    EXPECT_FALSE(loop_->paused());
+    EXPECT_GT(app().frame_count(), frame) << "shown again, the game goes on";
+  }
+}
+
+// The window's pace: 60 frames a second while a finger is down and for two
+// seconds after a touch, 30 after that; a touch during the calm brings the
+// full rate back. Ticks are milliseconds here.
+TEST(Pacing, SixtyWhileTouchedThirtyTwoSecondsAfterTheLastTouch) {
+  sdl::Pacing pacing(1000, 0);
+  struct Step {
+    uint64_t at;
+    const char* does;  // "down", "up", "held" (a finger still down), or nothing
+    double rate;
+  } steps[] = {
+      {0, "", 60},        // a start counts as a touch: the scene comes in at full rate
+      {1999, "", 60},     {2001, "", 30},      {5000, "down", 60}, {9000, "held", 60},
+      {10999, "", 60},    {11001, "", 30},     {20000, "up", 60},  {21500, "", 60},
+      {22500, "", 30},
+  };
+  for (const Step& s : steps) {
+    if (std::string(s.does) == "down" || std::string(s.does) == "up") pacing.touched(s.at);
+    if (std::string(s.does) == "held") pacing.holding(true, s.at);
+    EXPECT_EQ(pacing.frames_per_second(s.at), s.rate) << "at " << s.at << " ms";
+  }
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  EXPECT_FALSE(sdl::is_touch(e)) << "the mouse passing over is no touch";
+  e.motion.state = SDL_BUTTON_LMASK;
+  EXPECT_TRUE(sdl::is_touch(e)) << "a drag is";
+  e.type = SDL_FINGERDOWN;
+  EXPECT_TRUE(sdl::is_touch(e));
+}
+
+// OpenGL drawn by the CPU costs several times the window's own surface:
+// such a renderer is passed over; a GPU's is kept.
+TEST(RendererChoice, AnOpenGlOnTheCpuIsPassedOverAndAGpusIsKept) {
+  for (const char* cpu : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Mesa OffScreen swrast",
+                          "Software Rasterizer"})
+    EXPECT_TRUE(sdl::cpu_opengl(cpu)) << cpu;
+  for (const char* gpu : {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)",
+                          "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce GTX 1650/PCIe/SSE2", ""})
+    EXPECT_FALSE(sdl::cpu_opengl(gpu)) << gpu;
+}
+
+// On this machine's kind (no GPU), left to choose, the window draws on its
+// own surface, and shows only the boxes that changed.
+TEST_F(SdlTest, WithoutAGpuTheWindowDrawsOnItsOwnSurfaceAndShowsOnlyWhatChanged) {
+  unsetenv("SDL_RENDER_DRIVER");
+  std::string err;
+  std::unique_ptr<sdl::Screen> screen = sdl::Screen::open(540, 960, asset_dir(), err);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  ASSERT_TRUE(screen) << err;
+  if (screen->renderer()) GTEST_SKIP() << "this machine draws with " << screen->drawing();
+  EXPECT_EQ(screen->drawing().rfind("software", 0), 0u) << screen->drawing();
+  ASSERT_NE(screen->surface_painter(), nullptr);
+  sdl::SdlSystem system("English");
+  sdl::MixerAudio audio(asset_dir() + "/sounds", [](const std::string&) {});
+  Runner::scene_installer() = [](pf::App& app) { app.register_scene(kDemoScene, build_demo_scene); };
+  RunnerOptions opt;
+  opt.scene = kDemoScene;
+  sdl::Session session(opt, "", system, audio, screen->fonts());
+  session.start();
+  sdl::PlayLoop loop(*screen, session, system);
+  for (int i = 0; i < 5; ++i) loop.step(1.0f / 60, true);
+  EXPECT_EQ(screen->surface_painter()->drawn_pixels(), 0) << "an unchanged frame draws nothing";
+  session.app().scene().find("Dog_1")->set_world_position({1, 1, 0});
+  loop.step(1.0f / 60);
+  long long drawn = screen->surface_painter()->drawn_pixels();
+  EXPECT_GT(drawn, 0);
+  EXPECT_LT(drawn, 540 * 960 / 4) << "a dog moved: its old and new place, not the screen";
 }
 
 // ---------------------------------------------------------------------------

@@ -328,12 +328,12 @@ SurfacePainter::Placed SurfacePainter::place_sprite(const pf::DrawCommand& d) {
   if (src.missing) return place_rect(d, {1, 0, 1, d.color.a});
   int w = std::max(1, static_cast<int>(std::lround(std::fabs(d.size.x))));
   int h = std::max(1, static_cast<int>(std::lround(std::fabs(d.size.y))));
-  float angle = drawn_angle(d.rotation);
+  float angle = poses_ ? drawn_angle(d.rotation) : std::fabs(d.rotation) < 0.01f ? 0 : d.rotation;
   std::string key = size_key(d.sprite, w, h);
   Placed p;
   p.alpha = channel(d.color.a);
   PicturePtr up = upright(d.sprite, src, w, h);
-  if (up && (angle == 0 || std::fabs(angle) <= kPoseRange + kPoseStep / 2)) {
+  if (up && (angle == 0 || (poses_ && std::fabs(angle) <= kPoseRange + kPoseStep / 2))) {
     PicturePtr pic = up;
     if (angle != 0) {
       std::string pose = key + "\x1fr" + std::to_string(std::lround(angle / kPoseStep));

@@ -65,6 +65,9 @@ class SurfacePainter {
   // The angle a command turned by `degrees` is drawn at: the nearest pose
   // within the range, the turn itself past it.
   static float drawn_angle(float degrees);
+  // Off: every turn is drawn through a transform, none from a pose (to
+  // compare the two).
+  void set_poses(bool on) { poses_ = on; }
 
   // What the last paint did, for tests and measurements.
   std::size_t still_commands() const { return still_used_; }
@@ -130,6 +133,7 @@ class SurfacePainter {
   std::unordered_map<std::string, std::unique_ptr<Source>> sources_;
   Lru<std::string, Cached> cache_;
   std::size_t budget_ = 0;  // for the pictures a frame does not draw
+  bool poses_ = true;
   std::unordered_map<std::string, std::vector<std::pair<int, int>>> sizes_;  // upright pictures held, by sprite
   // For each object and sprite size, the frames in a row it was drawn at it.
   std::unordered_map<std::string, int> held_, held_before_;

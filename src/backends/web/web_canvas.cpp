@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 namespace {
 
 // clang-format off
@@ -12,9 +14,10 @@ EM_JS(void, pfw_canvas_init, (float max_ratio), {
   const ctx = canvas.getContext("2d", {alpha : false});
   const measure = document.createElement("canvas").getContext("2d");
   const known = new Set(Module["pawfuseAssets"].sprites);
-  Module.pfw = {canvas, ctx, measure, known, sprites: [], byName: new Map(), font: "", cssW: 0, cssH: 0,
-                dpr: 0, left: -1, top: -1, maxRatio: max_ratio, changed: false,
-                safe: document.getElementById("safe")};
+  Module.pfw = {canvas, ctx, mainCtx: ctx, layer: null, layerCtx: null, measure, known, sprites: [],
+                byName: new Map(), cssW: 0, cssH: 0, dpr: 0, left: -1, top: -1, maxRatio: max_ratio,
+                changed: false, safe: document.getElementById("safe"), boxes: [], frame: 0, pictureBytes: 0,
+                pictures: []};
   // A font face that arrives later (one no text needed at the start) repaints.
   document.fonts.addEventListener("loadingdone", () => { Module.pfw.changed = true; });
 });
@@ -46,7 +49,7 @@ EM_JS(int, pfw_canvas_fit, (), {
   c.style.height = cssH + "px";
   c.width = Math.round(cssW * dpr);
   c.height = Math.round(cssH * dpr);
-  W.font = "";
+  W.mainCtx.pfwFont = "";  // a resized canvas forgets its state
   return 1;
 });
 
@@ -61,7 +64,7 @@ EM_JS(void, pfw_sprites_init, (), {
   const W = Module.pfw;
   W.register = (n) => {
     if (W.byName.has(n)) return W.byName.get(n);
-    const s = {name : n, img : null, ready : false, missing : !W.known.has(n), raster : null, tints : new Map()};
+    const s = {name : n, img : null, ready : false, missing : !W.known.has(n), pictures : new Map()};
     if (!s.missing) {
       const img = new Image();
       s.loaded = new Promise((resolve) => {
@@ -115,13 +118,54 @@ EM_JS(int, pfw_canvas_take_changed, (), {
   return changed ? 1 : 0;
 });
 
-EM_JS(void, pfw_begin_frame, (), {
-  const W = Module.pfw, ctx = W.ctx;
+// A frame is drawn inside the boxes given (all of the canvas when none):
+// they are cleared to black and everything that reaches into them is drawn
+// again, clipped to them; the rest of the canvas keeps the last frame.
+EM_JS(void, pfw_add_box, (int x, int y, int w, int h), { Module.pfw.boxes.push([ x, y, w, h ]); });
+
+// `onto`: 0 the page's canvas, 1 the still layer (an offscreen canvas of
+// the same size, which holds what has not changed for a while). A frame
+// starts from black, or from the still layer (`from_layer`).
+EM_JS(void, pfw_begin_frame, (int onto, int from_layer), {
+  const W = Module.pfw;
+  if ((onto || from_layer) && (!W.layer || W.layer.width != W.canvas.width || W.layer.height != W.canvas.height)) {
+    W.layer = document.createElement("canvas");
+    W.layer.width = W.canvas.width;
+    W.layer.height = W.canvas.height;
+    W.layerCtx = W.layer.getContext("2d", {alpha : false});
+  }
+  const ctx = W.ctx = onto ? W.layerCtx : W.mainCtx;
+  ctx.save();
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.globalAlpha = 1;
-  ctx.fillStyle = "#000";
-  ctx.fillRect(0, 0, W.canvas.width, W.canvas.height);
+  if (W.boxes.length) {
+    ctx.beginPath();
+    for (const b of W.boxes) ctx.rect(b[0], b[1], b[2], b[3]);
+    ctx.clip();
+  }
+  if (from_layer) {
+    ctx.drawImage(W.layer, 0, 0);
+  } else {
+    ctx.fillStyle = "#000";
+    ctx.fillRect(0, 0, W.canvas.width, W.canvas.height);
+  }
   ctx.imageSmoothingEnabled = true;
+});
+
+// Nothing in the still layer any more: black all over.
+EM_JS(void, pfw_clear_layer, (), {
+  const W = Module.pfw;
+  if (!W.layer) return;
+  W.layerCtx.fillStyle = "#000";
+  W.layerCtx.fillRect(0, 0, W.layer.width, W.layer.height);
+});
+
+EM_JS(void, pfw_end_frame, (int onto), {
+  const W = Module.pfw;
+  W.ctx.restore();
+  W.ctx = W.mainCtx;
+  W.boxes = [];
+  if (!onto) W.frame++;
 });
 
 EM_JS(void, pfw_draw_rect,
@@ -142,59 +186,123 @@ EM_JS(void, pfw_draw_rect,
       });
 
 // Draws a sprite: 1 when drawn, 0 while it loads, -1 when the page lacks it.
-// The SVG is rasterised by the browser once and kept, so a frame only copies
-// pixels; a tint multiplies the colours, as a vertex colour does, and is
-// cached per colour.
+// The browser rasterises the SVG once at exactly the size it is drawn at
+// (in canvas pixels), and a turn within 15 degrees is drawn from a pose made
+// once at steps of 1.5 degrees, so a frame only copies pixels at their own
+// size. A size a sprite only passes through (a squash, a menu growing in)
+// is drawn scaled from the nearest picture until it has held for three
+// frames. A tint multiplies the colours, as a vertex colour does, and has a
+// picture of its own. The pictures held stay under a budget, the least
+// recently drawn going first.
 EM_JS(int, pfw_draw_sprite,
       (int id, float cx, float cy, float w, float h, float rot, float r, float g, float b, float a), {
         const W = Module.pfw, ctx = W.ctx, s = W.sprites[id];
         if (s.missing) return -1;
         if (!s.ready) return 0;
-        const iw = s.img.naturalWidth || 256, ih = s.img.naturalHeight || 256;
-        const need = Math.max(Math.abs(w), Math.abs(h), 1);
-        if (!s.raster || (s.rasterSize < need && s.rasterSize < 4096)) {
-          // Rasterised a little larger than the largest size drawn so far, and
-          // again only when drawn larger: a frame then copies pixels at about
-          // their own size, the cheapest draw there is.
-          const size = Math.min(4096, Math.ceil(need * 1.05 / 16) * 16);
-          const scale = size / Math.max(iw, ih);
-          const c = document.createElement("canvas");
-          c.width = Math.max(1, Math.round(iw * scale));
-          c.height = Math.max(1, Math.round(ih * scale));
-          c.getContext("2d").drawImage(s.img, 0, 0, c.width, c.height);
-          s.raster = c;
-          s.rasterSize = size;
-          s.tints.clear();
-        }
-        let src = s.raster;
-        const white = r >= 0.999 && g >= 0.999 && b >= 0.999;
-        if (!white) {
-          const key = Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255);
-          src = s.tints.get(key);
-          if (!src) {
-            if (s.tints.size >= 16) s.tints.clear();
-            src = document.createElement("canvas");
-            src.width = s.raster.width;
-            src.height = s.raster.height;
-            const t = src.getContext("2d");
-            t.drawImage(s.raster, 0, 0);
-            t.globalCompositeOperation = "multiply";
-            t.fillStyle = "rgb(" + key + ")";
-            t.fillRect(0, 0, src.width, src.height);
-            t.globalCompositeOperation = "destination-in";
-            t.drawImage(s.raster, 0, 0);
-            s.tints.set(key, src);
+        const step = 1.5, range = 15, budget = 96 * 1024 * 1024;
+        const pw = Math.max(1, Math.round(Math.abs(w))), ph = Math.max(1, Math.round(Math.abs(h)));
+        const keep = (key, c) => {
+          const p = {key, canvas : c, s, used : W.frame, bytes : c.width * c.height * 4};
+          s.pictures.set(key, p);
+          W.pictures.push(p);
+          W.pictureBytes += p.bytes;
+          if (W.pictureBytes > budget) {
+            W.pictures.sort((x, y) => x.used - y.used);
+            while (W.pictureBytes > budget / 2 && W.pictures.length > 1 && W.pictures[0].used < W.frame) {
+              const old = W.pictures.shift();
+              old.s.pictures.delete(old.key);
+              W.pictureBytes -= old.bytes;
+            }
+          }
+          return p;
+        };
+        const find = (key) => {
+          const p = s.pictures.get(key);
+          if (p) p.used = W.frame;
+          return p;
+        };
+        const size = pw + "x" + ph;
+        let upright = find(size);
+        if (!upright) {
+          // How many frames in a row this size has been asked for.
+          s.asked = s.asked || new Map();
+          const last = s.asked.get(size);
+          const count = !last ? 1 : last.frame == W.frame ? last.count : last.frame == W.frame - 1 ? last.count + 1 : 1;
+          if (s.asked.size > 64) s.asked.clear();
+          s.asked.set(size, {frame : W.frame, count});
+          const any = [...s.pictures.values()].some((p) => !p.pose);
+          if (!any || count >= 3) {
+            const c = document.createElement("canvas");
+            c.width = pw;
+            c.height = ph;
+            c.getContext("2d").drawImage(s.img, 0, 0, pw, ph);
+            upright = keep(size, c);
           }
         }
+        const turn = Math.abs(rot) < 0.01 ? 0 : Math.abs(rot) <= range + step / 2 ? Math.round(rot / step) : null;
+        let src = null, sx = 0, sy = 0, exact = false;
+        if (upright && turn === 0) {
+          src = upright;
+          exact = true;
+        } else if (upright && turn !== null) {
+          const key = size + "@" + turn;
+          src = find(key);
+          if (!src) {
+            const rad = turn * step * Math.PI / 180, cs = Math.abs(Math.cos(rad)), sn = Math.abs(Math.sin(rad));
+            const side = (extent, even) => {
+              const v = Math.ceil(extent) + 2;
+              return v % 2 == even % 2 ? v : v + 1;
+            };
+            const c = document.createElement("canvas");
+            c.width = side(pw * cs + ph * sn, pw);
+            c.height = side(pw * sn + ph * cs, ph);
+            const t = c.getContext("2d");
+            t.translate(c.width / 2, c.height / 2);
+            t.rotate(-turn * step * Math.PI / 180);
+            t.drawImage(upright.canvas, -pw / 2, -ph / 2);
+            src = keep(key, c);
+            src.pose = true;
+          }
+          exact = true;
+        } else {
+          // Scaled (and turned) from the largest picture of it held.
+          for (const p of s.pictures.values())
+            if (!p.pose && (!src || p.canvas.width * p.canvas.height > src.canvas.width * src.canvas.height)) src = p;
+          if (!src) return 0;
+          src.used = W.frame;
+        }
+        let canvas = src.canvas;
+        const white = r >= 0.999 && g >= 0.999 && b >= 0.999;
+        if (!white) {
+          const key = src.key + "#" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255);
+          let t = find(key);
+          if (!t) {
+            const c = document.createElement("canvas");
+            c.width = canvas.width;
+            c.height = canvas.height;
+            const x = c.getContext("2d");
+            x.drawImage(canvas, 0, 0);
+            x.globalCompositeOperation = "multiply";
+            x.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + ")";
+            x.fillRect(0, 0, c.width, c.height);
+            x.globalCompositeOperation = "destination-in";
+            x.drawImage(canvas, 0, 0);
+            t = keep(key, c);
+            t.pose = true;  // never a source to scale from
+          }
+          canvas = t.canvas;
+        }
         ctx.globalAlpha = a;
-        if (rot) {
+        if (exact) {
+          ctx.drawImage(canvas, Math.round(cx - canvas.width / 2), Math.round(cy - canvas.height / 2));
+        } else if (rot) {
           ctx.save();
           ctx.translate(cx, cy);
           ctx.rotate(-rot * Math.PI / 180);
-          ctx.drawImage(src, -w / 2, -h / 2, w, h);
+          ctx.drawImage(canvas, -w / 2, -h / 2, w, h);
           ctx.restore();
         } else {
-          ctx.drawImage(src, cx - w / 2, cy - h / 2, w, h);
+          ctx.drawImage(canvas, cx - w / 2, cy - h / 2, w, h);
         }
         return 1;
       });
@@ -205,9 +313,9 @@ EM_JS(void, pfw_draw_text,
       {
         const W = Module.pfw, ctx = W.ctx;
         const font = (bold ? "700 " : "400 ") + font_px.toFixed(2) + "px Manrope, sans-serif";
-        if (W.font != font) {
+        if (ctx.pfwFont != font) {
           ctx.font = font;
-          W.font = font;
+          ctx.pfwFont = font;
         }
         ctx.globalAlpha = a;
         ctx.fillStyle =
@@ -253,7 +361,7 @@ float WebTextMeasure::text_width(std::string_view utf8, float font_px) const {
   return it->second * font_px / kMeasureSize;
 }
 
-WebCanvas::WebCanvas(float max_pixel_ratio) {
+WebCanvas::WebCanvas(float max_pixel_ratio, const pf::TextMeasure& measure) : measure_(measure) {
   pfw_canvas_init(max_pixel_ratio);
   pfw_sprites_init();
   fit();
@@ -273,10 +381,17 @@ int WebCanvas::sprites_loading(const std::vector<pf::DrawCommand>& list) {
   return loading;
 }
 
-bool WebCanvas::take_changed() { return pfw_canvas_take_changed() != 0; }
+bool WebCanvas::take_changed() {
+  // A sprite that arrived is drawn everywhere it is meant to be.
+  bool changed = pfw_canvas_take_changed() != 0;
+  if (changed) whole_ = true;
+  return changed;
+}
 
 bool WebCanvas::fit() {
   bool changed = pfw_canvas_fit() != 0;
+  if (changed) whole_ = true;
+
   if (changed || width_ == 0) {
     width_ = pfw_canvas_width();
     height_ = pfw_canvas_height();
@@ -293,9 +408,13 @@ int WebCanvas::sprite_id(const std::string& name) {
   return id;
 }
 
-void WebCanvas::draw(const std::vector<pf::DrawCommand>& list) {
-  pfw_begin_frame();
-  for (const pf::DrawCommand& d : list) {
+void WebCanvas::draw_each(const std::vector<pf::DrawCommand>& list, const std::vector<pf::Drawn>& drawn,
+                          const std::vector<pf::PixelBox>& boxes) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const pf::DrawCommand& d = list[i];
+    if (!boxes.empty() && std::none_of(boxes.begin(), boxes.end(),
+                                       [&](const pf::PixelBox& b) { return b.overlaps(drawn[i].box); }))
+      continue;
     const pf::Color& c = d.color;
     switch (d.kind) {
       case pf::DrawCommand::Rect:
@@ -314,4 +433,53 @@ void WebCanvas::draw(const std::vector<pf::DrawCommand>& list) {
         break;
     }
   }
+}
+
+void WebCanvas::draw(const std::vector<pf::DrawCommand>& list) {
+  // Where each command's pixels can go: the line box widened to its letters
+  // for a text, the turned box for the rest.
+  std::vector<pf::Drawn> drawn(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const pf::DrawCommand& d = list[i];
+    float letters =
+        d.kind == pf::DrawCommand::TextRun && !d.text.empty() ? measure_.text_width(d.text, d.font_px) : 0;
+    // Room for what a font draws past its line (accents, descenders).
+    drawn[i] = {
+        &d,
+        d.color.a > 0.001f
+            ? pf::drawing_bounds(d, letters + d.font_px * 0.5f, d.font_px * 2).clipped(width_, height_)
+            : pf::PixelBox{},
+        0};
+  }
+  const bool whole = whole_ || last_drawn_.empty();
+  pf::FrameDiff diff;
+  if (!whole) diff = pf::diff_frames(last_drawn_, drawn);
+  std::vector<pf::PixelBox> boxes;
+  if (!whole) {
+    for (const pf::PixelBox& b : diff.changed)
+      if (!b.clipped(width_, height_).empty()) boxes.push_back(b.clipped(width_, height_));
+    pf::merge_boxes(boxes);
+    if (boxes.empty()) {
+      keep(list, std::move(drawn));
+      return;
+    }
+  }
+  for (const pf::PixelBox& b : boxes) pfw_add_box(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+  pfw_begin_frame(0, 0);
+  draw_each(list, drawn, boxes);
+  pfw_end_frame(0);
+  drawn_share_ = boxes.empty() ? 1 : [&] {
+    long long a = 0;
+    for (const pf::PixelBox& b : boxes) a += b.area();
+    return static_cast<double>(a) / (static_cast<double>(width_) * height_);
+  }();
+  whole_ = false;
+  keep(list, std::move(drawn));
+}
+
+void WebCanvas::keep(const std::vector<pf::DrawCommand>& list, std::vector<pf::Drawn> drawn) {
+  // The boxes point at the commands: kept together.
+  last_ = list;
+  for (std::size_t i = 0; i < drawn.size(); ++i) drawn[i].command = &last_[i];
+  last_drawn_ = std::move(drawn);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/draw_list.h"
+#include "platform/draw_list_diff.h"
 #include "platform/services.h"
 
 // Measures with the canvas's own text metrics. Widths scale with the font
@@ -25,8 +26,8 @@ class WebTextMeasure : public pf::TextMeasure {
 class WebCanvas {
  public:
   // Takes the page's <canvas id="canvas">, whose backing store has at most
-  // `max_pixel_ratio` pixels per CSS pixel.
-  explicit WebCanvas(float max_pixel_ratio);
+  // `max_pixel_ratio` pixels per CSS pixel; texts are as wide as `measure` says.
+  WebCanvas(float max_pixel_ratio, const pf::TextMeasure& measure);
   // Sizes the canvas to the window: the whole viewport clear of the notch and
   // the home indicator on a phone held upright, the middle of a wide screen
   // with bars at the sides; its pixels follow devicePixelRatio up to the cap.
@@ -37,6 +38,8 @@ class WebCanvas {
   // Canvas pixels per CSS pixel (the device pixel ratio, after rounding).
   float pixel_ratio() const { return ratio_; }
 
+  // Draws the frame: only inside the boxes where it differs from the last
+  // one (all of it after a resize or a sprite's arrival), clipped there.
   void draw(const std::vector<pf::DrawCommand>& list);
   // True once after a sprite finished loading (or failed to), since the
   // last picture was drawn without it.
@@ -46,11 +49,22 @@ class WebCanvas {
   int sprites_loading(const std::vector<pf::DrawCommand>& list);
   // Starts loading every sprite the page ships (after the first frame).
   void prefetch_sprites();
+  // The share of the canvas the last draw drew again.
+  double drawn_share() const { return drawn_share_; }
 
  private:
   int sprite_id(const std::string& name);
+  void keep(const std::vector<pf::DrawCommand>& list, std::vector<pf::Drawn> drawn);
+  // Draws the commands that reach into `boxes` (all when empty).
+  void draw_each(const std::vector<pf::DrawCommand>& list, const std::vector<pf::Drawn>& drawn,
+                 const std::vector<pf::PixelBox>& boxes);
   std::unordered_map<std::string, int> sprite_ids_;
   std::vector<bool> settled_;  // by sprite id: decoded or missing, for good
   int width_ = 0, height_ = 0;
   float ratio_ = 1;
+  const pf::TextMeasure& measure_;
+  bool whole_ = true;
+  std::vector<pf::DrawCommand> last_;
+  std::vector<pf::Drawn> last_drawn_;
+  double drawn_share_ = 1;
 };

@@ -14,6 +14,7 @@
 #include "backends/headless/dump.h"
 #include "backends/web/web_audio.h"
 #include "backends/web/web_canvas.h"
+#include "backends/web/web_pacing.h"
 #include "backends/web/web_prefs.h"
 #include "backends/web/web_system.h"
 #include "content/scenes.h"
@@ -178,8 +179,10 @@ EM_JS(float, pfw_client_to_canvas_y, (int y), {
 
 struct Web {
   WebSystem system;
-  WebCanvas canvas{static_cast<float>(std::clamp(pfw_query_int("pixels", kPixelRatioCap), 1, 4))};
   WebTextMeasure measure;
+  WebCanvas canvas{static_cast<float>(std::clamp(pfw_query_int("pixels", kPixelRatioCap), 1, 4)), measure};
+  WebPacing pacing{emscripten_get_now()};
+  bool looping = false;  // the browser calls for frames
   WebAudio audio;
   std::unique_ptr<pf::SimulatedAds> ads;
   std::unique_ptr<LocalStoragePrefStore> prefs;
@@ -312,6 +315,7 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*) {
   pf::App* app = live_app();
   if (!app) return EM_TRUE;
   pf::PointerInput& in = app->input();
+  web->pacing.touched(emscripten_get_now());
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
@@ -339,6 +343,7 @@ EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*) {
   pf::Vec2 p{pfw_client_to_canvas_x(static_cast<int>(e->clientX)),
              pfw_client_to_canvas_y(static_cast<int>(e->clientY))};
   pf::PointerInput& in = app->input();
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || web->mouse_down) web->pacing.touched(emscripten_get_now());
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       web->mouse_down = true;
@@ -363,6 +368,14 @@ const char* on_before_unload(int, const void*, void*) {
   return nullptr;  // no "leave this page?" question
 }
 
+EM_BOOL frame(double now_ms, void*);
+
+void start_frames() {
+  web->looping = true;
+  web->pacing.restart();
+  emscripten_request_animation_frame_loop(frame, nullptr);
+}
+
 // A hidden page is a phone putting the game away, as in the window: the game
 // saves as at a quit (a phone may end a hidden page without another word) and
 // waits, its sounds held; shown again, it goes on where it was.
@@ -376,6 +389,8 @@ EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     w.last_ms = -1;  // the time away does not count
   }
   w.hold_sound();
+  // Hidden, the page asks for no frames at all; shown, it asks again.
+  if (!w.put_away && !w.looping) start_frames();
   return EM_FALSE;
 }
 
@@ -395,7 +410,12 @@ bool same_picture(const std::vector<pf::DrawCommand>& a, const std::vector<pf::D
 EM_BOOL frame(double now_ms, void*) {
   Web& w = *web;
   pf::App* app = live_app();
-  if (!app || w.put_away) return EM_TRUE;  // the game ended, or waits to be shown again
+  if (w.put_away) {  // no frames until shown again
+    w.looping = false;
+    return EM_FALSE;
+  }
+  if (!app) return EM_TRUE;  // the game ended
+  if (!w.pacing.due(now_ms, app->input().gesture_active())) return EM_TRUE;
   bool turned = pfw_turned() != 0;
   if (turned != w.turned) {
     w.turned = turned;
@@ -575,7 +595,7 @@ int main() {
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, on_visibility);
 
   pfw_expose();
-  emscripten_request_animation_frame_loop(frame, nullptr);
+  start_frames();
   // ?scene=N starts elsewhere (a developer's shortcut); the game starts at its
   // loading scene, or at the engine demo while the game has no scenes yet,
   // once this tab holds the store.

@@ -1,0 +1,157 @@
+// What the page costs a phone: the main scene with a full field in Debian's
+// chromium at a 390 x 844 phone screen at devicePixelRatio 3, the way the
+// browser test runs it (headless, no GPU).
+//
+//   node bench/web_bench.mjs BUILD_DIR [--seconds S]
+//
+// Prints one JSON line: the frames a second while a finger drags a dog
+// around (`touched_fps`), the frames a second and the renderer process's
+// share of a core while nobody touches it (`calm_fps`, `renderer_percent`),
+// and every chromium process's share together (`chromium_percent`).
+// Frames are the game's own frames (the dump's frame counter).
+import { createServer } from 'node:http';
+import { readFile, readdir } from 'node:fs/promises';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const args = process.argv.slice(2);
+const secondsAt = args.indexOf('--seconds');
+const seconds = secondsAt >= 0 ? Number(args.splice(secondsAt, 2)[1]) : 8;
+const root = path.resolve(args[0] || 'build-web');
+const browserPath = process.env.PAWFUSE_CHROMIUM || '/usr/bin/chromium';
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.ogg': 'audio/ogg',
+};
+
+function serve(dir) {
+  const server = createServer(async (req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const file = path.join(dir, path.normalize(decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname)));
+    if (!file.startsWith(dir + path.sep)) return void res.writeHead(403).end();
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// A returning player: five levels found and twelve hatched dogs on the field
+// (the store the window's benchmarks write).
+function fullFieldStore() {
+  const values = {
+    first_start: { int: 1 }, Era: { int: 1 }, opened_cats: { int: 5 }, look_intro: { int: 1 },
+    Language: { text: 'ENGLISH' }, save_money: { float: 25000 }, save_diamond: { float: 12 },
+  };
+  [3, 3, 2, 2, 2].forEach((n, i) => { values[`save_count_cats0${i + 1}`] = { int: n }; });
+  return JSON.stringify({ version: 1, values });
+}
+
+// CPU ticks (user + system) of a process, and its parent.
+function stat(pid) {
+  try {
+    const text = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const rest = text.slice(text.lastIndexOf(')') + 2).split(' ');
+    return { ppid: Number(rest[1]), ticks: Number(rest[11]) + Number(rest[12]) };
+  } catch {
+    return null;
+  }
+}
+
+// Every process this script started (the browser and its helpers), with its
+// kind (--type=renderer, ...).
+async function chromiumProcesses() {
+  const out = [];
+  for (const e of await readdir('/proc')) {
+    if (!/^\d+$/.test(e) || Number(e) === process.pid) continue;
+    let pid = Number(e), up = pid;
+    for (let hops = 0; hops < 8 && up > 1 && up !== process.pid; ++hops) up = stat(up)?.ppid ?? 0;
+    if (up !== process.pid) continue;
+    let cmd = '';
+    try { cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8'); } catch { continue; }
+    const kind = (cmd.match(/--type=([a-z-]+)/) || [null, 'browser'])[1];
+    out.push({ pid, kind });
+  }
+  return out;
+}
+
+const ticksPerSecond = 100;  // USER_HZ on Linux
+
+async function main() {
+  const server = await serve(root);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const browser = await chromium.launch({
+    executablePath: browserPath, headless: true,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run',
+           '--disable-sync'],
+  });
+  try {
+    const context = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    });
+    await context.addInitScript((store) => localStorage.setItem('pawfuse.store', store), fullFieldStore());
+    const page = await context.newPage();
+    await page.goto(`${base}/?scene=3&seed=1`);
+    await page.waitForFunction(() => window.pawfuseDump && window.pawfuseDump().scene === 3 &&
+                                      window.pawfuseDump().field.children >= 12, null, { timeout: 20000 });
+    await page.waitForTimeout(3000);  // the scene comes in and settles
+
+    const frame = () => page.evaluate(() => window.pawfuseDump().frame);
+    const processes = await chromiumProcesses();
+    const sample = () => {
+      const t = {};
+      for (const p of processes) t[p.pid] = stat(p.pid)?.ticks ?? 0;
+      return t;
+    };
+
+    // Left alone.
+    let f0 = await frame(), s0 = sample(), t0 = Date.now();
+    await page.waitForTimeout(seconds * 1000);
+    let f1 = await frame(), s1 = sample(), t1 = Date.now();
+    const wall = (t1 - t0) / 1000;
+    const share = (pids) => 100 * pids.reduce((a, p) => a + (s1[p] - s0[p]), 0) / ticksPerSecond / wall;
+    const renderers = processes.filter((p) => p.kind === 'renderer').map((p) => p.pid);
+    // The page's own renderer is the busy one; spare ones sit idle.
+    const rendererPercent = Math.max(0, ...renderers.map((p) => share([p])));
+    const chromiumPercent = share(processes.map((p) => p.pid));
+    const calmFps = (f1 - f0) / wall;
+
+    // A finger drags a dog round in circles.
+    const cdp = await context.newCDPSession(page);
+    const dog = await page.evaluate(() => window.pawfuseLocate('tag:cat01#0'));
+    const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }],
+    });
+    await touch('touchStart', dog.x, dog.y);
+    f0 = await frame();
+    t0 = Date.now();
+    for (let i = 0; Date.now() - t0 < seconds * 1000; ++i) {
+      const a = i / 20;
+      await touch('touchMove', 195 + 90 * Math.cos(a), 420 + 140 * Math.sin(a));
+      await page.waitForTimeout(16);
+    }
+    f1 = await frame();
+    t1 = Date.now();
+    await touch('touchEnd', 0, 0);
+    const touchedFps = (f1 - f0) / ((t1 - t0) / 1000);
+
+    console.log(JSON.stringify({
+      touched_fps: touchedFps, calm_fps: calmFps, renderer_percent: rendererPercent,
+      chromium_percent: chromiumPercent, seconds,
+    }));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

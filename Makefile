@@ -22,8 +22,19 @@ play: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The benchmarks of bench/, then every aim of the window and the page side by
+# side with a saved build of the commit before the changed-box drawing
+# (bench/baseline.sh keeps it in build-baseline/): median, lowest and highest
+# of BENCH_RUNS runs each (bench/compare.py).
+BASELINE_BUILD ?= build-baseline
+BENCH_RUNS ?= 5
+
 bench: build
 	./$(BUILD)/bench/pawfuse_bench
+	@JOBS=$(JOBS) bash bench/baseline.sh $(BASELINE_BUILD)
+	@if command -v emcmake >/dev/null; then $(MAKE) --no-print-directory web && bash scripts/install-web-deps.sh; fi
+	python3 bench/compare.py --this $(BUILD) --baseline $(BASELINE_BUILD) --this-web $(WEB_BUILD) \
+	  --runs $(BENCH_RUNS) --json $(BUILD)/bench-aims.json
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

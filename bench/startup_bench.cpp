@@ -221,6 +221,34 @@ void BM_MainSceneFrameDrawn(benchmark::State& state) {
 // At the reference screen (height 1920), and at the window's default 540 x 960.
 BENCHMARK(BM_MainSceneFrameDrawn)->Arg(1920)->Arg(960)->Unit(benchmark::kMillisecond);
 
+// A frame of the main screen left alone, as the window runs it: a 30th of a
+// second of the game, drawn only where the picture changed. `drawn` is the
+// share of the screen drawn again, on average; on the software path.
+void BM_MainScreenFrameLeftAlone(benchmark::State& state) {
+  Scratch scratch;
+  MainWindow w(3, scratch.write("prefs.json", full_field_store()), static_cast<int>(state.range(0)));
+  if (!w.ok) {
+    state.SkipWithError(w.error.c_str());
+    return;
+  }
+  const sdl::SurfacePainter* painter = w.screen->surface_painter();
+  if (!painter) {
+    state.SkipWithError("the window draws through a renderer here");
+    return;
+  }
+  // Warm up: the dogs come to life; their poses and the texts are made.
+  for (int i = 0; i < 300; ++i) w.loop->step(1.0f / 30);
+  double drawn = 0;
+  int w_px = 0, h_px = 0;
+  w.screen->pixel_size(w_px, h_px);
+  for (auto _ : state) {
+    w.loop->step(1.0f / 30);
+    drawn += static_cast<double>(painter->drawn_pixels()) / (static_cast<double>(w_px) * h_px);
+  }
+  state.counters["drawn"] = drawn / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MainScreenFrameLeftAlone)->Arg(1920)->Arg(960)->Unit(benchmark::kMillisecond);
+
 long proc_field_kb(pid_t pid, const std::string& field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(in, line);)

@@ -115,6 +115,39 @@ FrameDiff diff_frames(const std::vector<Drawn>& before, const std::vector<Drawn>
   return out;
 }
 
+StillLayer still_layer(const std::vector<Drawn>& after, const FrameDiff& diff, const StillLayer& before,
+                       const std::vector<Drawn>& before_drawn, int steady_frames) {
+  StillLayer out;
+  const std::size_t n = after.size();
+  out.member.assign(n, 0);
+  out.steady.assign(n, 0);
+  std::vector<char> carried(before.member.size(), 0);
+  // Bottom to top, with the boxes of what is drawn over the layer so far.
+  std::vector<PixelBox> moving;
+  for (std::size_t i = 0; i < n; ++i) {
+    const PixelBox& box = after[i].box;
+    if (box.empty()) continue;
+    int was = i < diff.same_as.size() ? diff.same_as[i] : -1;
+    if (was >= 0 && static_cast<std::size_t>(was) >= before.member.size()) was = -1;
+    out.steady[i] = was >= 0 ? before.steady[static_cast<std::size_t>(was)] + 1 : 0;
+    bool member = was >= 0 && before.member[static_cast<std::size_t>(was)];
+    bool wants = member || out.steady[i] >= steady_frames;
+    bool free = std::none_of(moving.begin(), moving.end(), [&](const PixelBox& m) { return m.overlaps(box); });
+    if (wants && free) {
+      out.member[i] = 1;
+      if (member)
+        carried[static_cast<std::size_t>(was)] = 1;
+      else
+        out.changed.push_back(box);
+    } else {
+      moving.push_back(box);
+    }
+  }
+  for (std::size_t j = 0; j < before.member.size() && j < before_drawn.size(); ++j)
+    if (before.member[j] && !carried[j]) out.changed.push_back(before_drawn[j].box);
+  return out;
+}
+
 void merge_boxes(std::vector<PixelBox>& boxes, std::size_t at_most) {
   boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const PixelBox& b) { return b.empty(); }),
               boxes.end());

@@ -52,6 +52,26 @@ struct FrameDiff {
 };
 FrameDiff diff_frames(const std::vector<Drawn>& before, const std::vector<Drawn>& after);
 
+// Which drawings a still layer holds: drawn once into a layer of their own,
+// which a frame copies before drawing the rest over it. A drawing joins it
+// once it has stayed the same for `steady_frames` frames in a row, and is in
+// it only while nothing under it that is not in the layer touches it, so
+// that drawing the layer first and the rest over it keeps every pixel's
+// order (a dog at rest under a walking one joins; one over a walking one
+// waits until that one has gone).
+struct StillLayer {
+  std::vector<char> member;  // for each drawing of the frame
+  std::vector<int> steady;   // frames in a row it has stayed the same
+  // Where the layer's pixels change: the boxes of drawings that joined it
+  // and of those that left it.
+  std::vector<PixelBox> changed;
+};
+// The layer for a frame `after`, the last frame's being `before` (of the
+// drawings `before_drawn`; empty for a first frame), `diff` between them.
+// Drawings with an empty box are never in it.
+StillLayer still_layer(const std::vector<Drawn>& after, const FrameDiff& diff, const StillLayer& before,
+                       const std::vector<Drawn>& before_drawn, int steady_frames);
+
 // Joins boxes that overlap or lie so close that one box costs little more
 // than two, until at most `at_most` are left; the boxes cover every pixel
 // they covered before.

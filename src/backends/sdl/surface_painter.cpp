@@ -42,6 +42,8 @@ constexpr long long kBandedShare = 2;
 constexpr int kBandRows = 128;
 // A picture this many rows tall or more lets its pages go after each band.
 constexpr int kLargePictureRows = 256;
+// Frames between giving freed memory back to the system.
+constexpr int kTrimFrames = 120;
 
 uint8_t channel(float v) { return static_cast<uint8_t>(std::lround(pf::clampf(v, 0, 1) * 255)); }
 bool white(pf::Color c) { return channel(c.r) == 255 && channel(c.g) == 255 && channel(c.b) == 255; }
@@ -440,6 +442,14 @@ void SurfacePainter::place_all(const std::vector<pf::DrawCommand>& frame, bool r
   std::size_t in_use = 0;
   for (auto& [id, bytes] : used) in_use += bytes;
   cache_.set_capacity(budget_ + in_use);
+#ifdef __GLIBC__
+  // Pictures come and go (texts, poses past the budget); now and then the
+  // pages they freed go back to the system.
+  if (++frames_since_trim_ >= kTrimFrames) {
+    malloc_trim(0);
+    frames_since_trim_ = 0;
+  }
+#endif
 }
 
 pixman_image_t* SurfacePainter::alpha_mask(uint8_t alpha) {
@@ -539,50 +549,19 @@ void SurfacePainter::start_on(SDL_Surface* target) {
   last_placed_.clear();
   last_drawn_.clear();
   last_frame_.clear();
-  last_in_layer_.clear();
-  last_steady_.clear();
+  still_ = {};
   forgotten_ = false;
 }
 
-void SurfacePainter::update_still_layer(const pf::FrameDiff& diff, bool full) {
-  const std::size_t n = placed_.size();
-  in_layer_.assign(n, 0);
-  steady_.assign(n, 0);
-  std::vector<pf::PixelBox> changed;
-  std::vector<char> carried(last_in_layer_.size(), 0);
-  // Bottom to top: a drawing stays in (or joins) the layer only if nothing
-  // under it that is drawn over the layer touches it, so that drawing the
-  // layer first and the rest over it keeps every pixel's order.
-  pixman_region32_t moving;
-  pixman_region32_init(&moving);
-  for (std::size_t i = 0; i < n; ++i) {
-    const Placed& p = placed_[i];
-    if (p.way == Placed::Nothing) continue;
-    int was = full ? -1 : diff.same_as[i];
-    steady_[i] = was >= 0 ? last_steady_[static_cast<std::size_t>(was)] + 1 : 0;
-    bool member = was >= 0 && last_in_layer_[static_cast<std::size_t>(was)];
-    bool wants = member || steady_[i] >= kSteadyFrames;
-    pixman_box32_t b = box32(p.box);
-    if (wants && pixman_region32_contains_rectangle(&moving, &b) == PIXMAN_REGION_OUT) {
-      in_layer_[i] = 1;
-      if (member)
-        carried[static_cast<std::size_t>(was)] = 1;
-      else
-        changed.push_back(p.box);
-    } else {
-      add_box(moving, p.box);
-    }
-  }
-  pixman_region32_fini(&moving);
-  for (std::size_t j = 0; j < last_in_layer_.size(); ++j)
-    if (last_in_layer_[j] && !carried[j]) changed.push_back(last_placed_[j].box);
-  still_used_ = static_cast<std::size_t>(std::count(in_layer_.begin(), in_layer_.end(), 1));
-  if (changed.empty()) return;
+void SurfacePainter::update_still_layer(const std::vector<pf::Drawn>& drawn, const pf::FrameDiff& diff) {
+  still_ = pf::still_layer(drawn, diff, still_, last_drawn_, kSteadyFrames);
+  still_used_ = static_cast<std::size_t>(std::count(still_.member.begin(), still_.member.end(), 1));
+  if (still_.changed.empty()) return;
   // Only what the layer holds already is drawn again; the rest is drawn
   // when a frame first needs it.
   pixman_region32_t region;
   pixman_region32_init(&region);
-  for (const pf::PixelBox& b : changed) add_box(region, b.clipped(w_, h_));
+  for (const pf::PixelBox& b : still_.changed) add_box(region, b.clipped(w_, h_));
   pixman_region32_intersect(&region, &region, layer_.drawn());
   redraw(layer_.image(), region, Pass::Layer);
   pixman_region32_fini(&region);
@@ -616,7 +595,7 @@ void SurfacePainter::redraw(pixman_image_t* dst, pixman_region32_t& region, Pass
       for (std::size_t i = 0; i < placed_.size(); ++i) {
         const Placed& p = placed_[i];
         if (p.way == Placed::Nothing) continue;
-        if (pass != Pass::Whole && (in_layer_[i] != 0) != (pass == Pass::Layer)) continue;
+        if (pass != Pass::Whole && (still_.member[i] != 0) != (pass == Pass::Layer)) continue;
         pixman_box32_t b = box32(p.box);
         if (pixman_region32_contains_rectangle(&part, &b) == PIXMAN_REGION_OUT) continue;
         draw(p, dst);
@@ -652,7 +631,8 @@ const std::vector<SDL_Rect>& SurfacePainter::paint(SDL_Surface* target, const st
     drawn[i] = {&frame[i], placed_[i].box, placed_[i].picture ? placed_[i].picture->id() : 0};
   pf::FrameDiff diff;
   if (!full) diff = pf::diff_frames(last_drawn_, drawn);
-  update_still_layer(diff, full);
+  if (full) still_ = {};
+  update_still_layer(drawn, diff);
   std::vector<pf::PixelBox> boxes;
   if (full) {
     boxes.push_back({0, 0, w_, h_});
@@ -681,16 +661,14 @@ const std::vector<SDL_Rect>& SurfacePainter::paint(SDL_Surface* target, const st
   // needs it once more; what moves stays at hand.
   std::unordered_map<const Picture*, bool> moving;
   for (std::size_t i = 0; i < placed_.size(); ++i)
-    if (placed_[i].picture && !in_layer_[i]) moving[placed_[i].picture.get()] = true;
+    if (placed_[i].picture && !still_.member[i]) moving[placed_[i].picture.get()] = true;
   for (std::size_t i = 0; i < placed_.size(); ++i)
-    if (placed_[i].picture && in_layer_[i] && !moving.count(placed_[i].picture.get()))
+    if (placed_[i].picture && still_.member[i] && !moving.count(placed_[i].picture.get()))
       placed_[i].picture->release_pages();
   for (const pf::PixelBox& b : boxes) changed_.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
   last_frame_ = std::move(frame);  // the drawn commands' addresses stay
   last_drawn_ = std::move(drawn);
   last_placed_.swap(placed_);
-  last_in_layer_.swap(in_layer_);
-  last_steady_.swap(steady_);
   placed_.clear();
   return changed_;
 }

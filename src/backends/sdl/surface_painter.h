@@ -121,7 +121,7 @@ class SurfacePainter {
   enum class Pass { Layer, Frame, Whole };
 
   void start_on(SDL_Surface* target);
-  void update_still_layer(const pf::FrameDiff& diff, bool full);
+  void update_still_layer(const std::vector<pf::Drawn>& drawn, const pf::FrameDiff& diff);
   void redraw(pixman_image_t* dst, pixman_region32_t& region, Pass pass);
   void draw(const Placed& p, pixman_image_t* dst);
   pixman_image_t* alpha_mask(uint8_t alpha);
@@ -134,6 +134,7 @@ class SurfacePainter {
   Lru<std::string, Cached> cache_;
   std::size_t budget_ = 0;  // for the pictures a frame does not draw
   bool poses_ = true;
+  int frames_since_trim_ = 0;
   std::unordered_map<std::string, std::vector<std::pair<int, int>>> sizes_;  // upright pictures held, by sprite
   // For each object and sprite size, the frames in a row it was drawn at it.
   std::unordered_map<std::string, int> held_, held_before_;
@@ -150,8 +151,7 @@ class SurfacePainter {
   std::vector<Placed> placed_, last_placed_;
   std::vector<pf::DrawCommand> last_frame_;
   std::vector<pf::Drawn> last_drawn_;
-  std::vector<char> in_layer_, last_in_layer_;
-  std::vector<int> steady_, last_steady_;
+  pf::StillLayer still_;  // which of the last frame's drawings the layer holds
   std::vector<SDL_Rect> changed_;
   std::size_t still_used_ = 0;
   long long drawn_pixels_ = 0;

@@ -409,9 +409,10 @@ int WebCanvas::sprite_id(const std::string& name) {
 }
 
 void WebCanvas::draw_each(const std::vector<pf::DrawCommand>& list, const std::vector<pf::Drawn>& drawn,
-                          const std::vector<pf::PixelBox>& boxes) {
+                          const std::vector<pf::PixelBox>& boxes, int layer) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     const pf::DrawCommand& d = list[i];
+    if (layer >= 0 && (still_.member[i] != 0) != (layer == 1)) continue;
     if (!boxes.empty() && std::none_of(boxes.begin(), boxes.end(),
                                        [&](const pf::PixelBox& b) { return b.overlaps(drawn[i].box); }))
       continue;
@@ -436,6 +437,8 @@ void WebCanvas::draw_each(const std::vector<pf::DrawCommand>& list, const std::v
 }
 
 void WebCanvas::draw(const std::vector<pf::DrawCommand>& list) {
+  // A frame has steady drawings for a still layer only after a few frames.
+  constexpr int kSteadyFrames = 3;
   // Where each command's pixels can go: the line box widened to its letters
   // for a text, the turned box for the rest.
   std::vector<pf::Drawn> drawn(list.size());
@@ -454,6 +457,18 @@ void WebCanvas::draw(const std::vector<pf::DrawCommand>& list) {
   const bool whole = whole_ || last_drawn_.empty();
   pf::FrameDiff diff;
   if (!whole) diff = pf::diff_frames(last_drawn_, drawn);
+  // The still layer: what has stayed the same for a few frames with nothing
+  // moving under it is drawn once there, and a frame copies it.
+  if (whole) pfw_clear_layer();
+  still_ = pf::still_layer(drawn, diff, whole ? pf::StillLayer{} : still_, last_drawn_, kSteadyFrames);
+  if (!whole && !still_.changed.empty()) {
+    std::vector<pf::PixelBox> layer = still_.changed;
+    pf::merge_boxes(layer);
+    for (const pf::PixelBox& b : layer) pfw_add_box(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+    pfw_begin_frame(1, 0);
+    draw_each(list, drawn, layer, 1);
+    pfw_end_frame(1);
+  }
   std::vector<pf::PixelBox> boxes;
   if (!whole) {
     for (const pf::PixelBox& b : diff.changed)
@@ -465,8 +480,8 @@ void WebCanvas::draw(const std::vector<pf::DrawCommand>& list) {
     }
   }
   for (const pf::PixelBox& b : boxes) pfw_add_box(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-  pfw_begin_frame(0, 0);
-  draw_each(list, drawn, boxes);
+  pfw_begin_frame(0, whole ? 0 : 1);
+  draw_each(list, drawn, boxes, whole ? -1 : 0);
   pfw_end_frame(0);
   drawn_share_ = boxes.empty() ? 1 : [&] {
     long long a = 0;

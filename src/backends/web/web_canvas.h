@@ -55,9 +55,10 @@ class WebCanvas {
  private:
   int sprite_id(const std::string& name);
   void keep(const std::vector<pf::DrawCommand>& list, std::vector<pf::Drawn> drawn);
-  // Draws the commands that reach into `boxes` (all when empty).
+  // Draws the commands that reach into `boxes` (all when empty): those the
+  // still layer holds (`layer` 1), the others (0), or every one (-1).
   void draw_each(const std::vector<pf::DrawCommand>& list, const std::vector<pf::Drawn>& drawn,
-                 const std::vector<pf::PixelBox>& boxes);
+                 const std::vector<pf::PixelBox>& boxes, int layer);
   std::unordered_map<std::string, int> sprite_ids_;
   std::vector<bool> settled_;  // by sprite id: decoded or missing, for good
   int width_ = 0, height_ = 0;
@@ -66,5 +67,6 @@ class WebCanvas {
   bool whole_ = true;
   std::vector<pf::DrawCommand> last_;
   std::vector<pf::Drawn> last_drawn_;
+  pf::StillLayer still_;
   double drawn_share_ = 1;
 };

@@ -38,10 +38,29 @@ std::vector<uint32_t> premultiplied(const SDL_Surface* s) {
   return out;
 }
 
+// The screen and the dog as pixman images, the dog premultiplied.
+struct PixmanScene {
+  std::vector<uint32_t> screen = std::vector<uint32_t>(static_cast<size_t>(kScreenW) * kScreenH);
+  std::vector<uint32_t> dog;
+  pixman_image_t* dst = nullptr;
+  pixman_image_t* src = nullptr;
+  PixmanScene() {
+    SDL_Surface* s = dog_surface();
+    dog = premultiplied(s);
+    SDL_FreeSurface(s);
+    dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenW, kScreenH, screen.data(), kScreenW * 4);
+    src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDog, kDog, dog.data(), kDog * 4);
+  }
+  ~PixmanScene() {
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+  }
+};
+
 // Where the i-th copy goes: all over the screen, as dogs are.
 SDL_Rect place(int64_t i) {
-  return {static_cast<int>((i * 7919) % (kScreenW - kDog)), static_cast<int>((i * 104729) % (kScreenH - kDog)), kDog,
-          kDog};
+  return {static_cast<int>((i * 7919) % (kScreenW - kDog)),
+          static_cast<int>((i * 104729) % (kScreenH - kDog)), kDog, kDog};
 }
 
 void BM_BlendDogSdl(benchmark::State& state) {
@@ -61,12 +80,9 @@ void BM_BlendDogSdl(benchmark::State& state) {
 BENCHMARK(BM_BlendDogSdl)->Arg(255)->Arg(128);
 
 void BM_BlendDogPixman(benchmark::State& state) {
-  std::vector<uint32_t> screen(static_cast<size_t>(kScreenW) * kScreenH);
-  SDL_Surface* s = dog_surface();
-  std::vector<uint32_t> dog = premultiplied(s);
-  SDL_FreeSurface(s);
-  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenW, kScreenH, screen.data(), kScreenW * 4);
-  pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDog, kDog, dog.data(), kDog * 4);
+  PixmanScene scene;
+  pixman_image_t* dst = scene.dst;
+  pixman_image_t* src = scene.src;
   uint16_t a = static_cast<uint16_t>(state.range(0) * 257);
   pixman_color_t c{a, a, a, a};
   pixman_image_t* mask = state.range(0) == 255 ? nullptr : pixman_image_create_solid_fill(&c);
@@ -77,8 +93,6 @@ void BM_BlendDogPixman(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kDog * kDog);
   if (mask) pixman_image_unref(mask);
-  pixman_image_unref(src);
-  pixman_image_unref(dst);
 }
 BENCHMARK(BM_BlendDogPixman)->Arg(255)->Arg(128);
 
@@ -107,12 +121,9 @@ void BM_TurnedDogSdlRenderer(benchmark::State& state) {
 BENCHMARK(BM_TurnedDogSdlRenderer);
 
 void BM_TurnedDogPixman(benchmark::State& state) {
-  std::vector<uint32_t> screen(static_cast<size_t>(kScreenW) * kScreenH);
-  SDL_Surface* s = dog_surface();
-  std::vector<uint32_t> dog = premultiplied(s);
-  SDL_FreeSurface(s);
-  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenW, kScreenH, screen.data(), kScreenW * 4);
-  pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDog, kDog, dog.data(), kDog * 4);
+  PixmanScene scene;
+  pixman_image_t* dst = scene.dst;
+  pixman_image_t* src = scene.src;
   pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   int64_t i = 0;
   for (auto _ : state) {
@@ -131,8 +142,6 @@ void BM_TurnedDogPixman(benchmark::State& state) {
     pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, p.x, p.y, 0, 0, p.x, p.y, kDog, kDog);
   }
   state.SetItemsProcessed(state.iterations() * kDog * kDog);
-  pixman_image_unref(src);
-  pixman_image_unref(dst);
 }
 BENCHMARK(BM_TurnedDogPixman);
 

@@ -216,7 +216,10 @@ void BM_MainSceneFrameDrawn(benchmark::State& state) {
   }
   // Warm up: the dogs come to life, the sprites and texts are rasterised.
   for (int i = 0; i < 120; ++i) w.loop->step(1.0f / 60, true);
-  for (auto _ : state) w.loop->step(1.0f / 60, true);
+  for (auto _ : state) {
+    w.screen->forget_still_layers();  // drawn whole, not only where it changed
+    w.loop->step(1.0f / 60, true);
+  }
 }
 // At the reference screen (height 1920), and at the window's default 540 x 960.
 BENCHMARK(BM_MainSceneFrameDrawn)->Arg(1920)->Arg(960)->Unit(benchmark::kMillisecond);

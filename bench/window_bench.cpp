@@ -64,7 +64,11 @@ void run(benchmark::State& state, bool redraw) {
     return;
   }
   uint64_t drawn_before = w.loop->drawn();
-  for (auto _ : state) w.loop->step(1.0f / 60, redraw);
+  for (auto _ : state) {
+    // Drawn whole: the window's surface path otherwise draws only what changed.
+    if (redraw) w.screen->forget_still_layers();
+    w.loop->step(1.0f / 60, redraw);
+  }
   state.counters["drawn"] = benchmark::Counter(static_cast<double>(w.loop->drawn() - drawn_before),
                                                benchmark::Counter::kAvgIterations);
 }

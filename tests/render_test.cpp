@@ -36,8 +36,8 @@
 #include "backends/sdl/atlas_format.h"
 #include "backends/sdl/painter.h"
 #include "backends/sdl/play.h"
-#include "backends/sdl/surface_painter.h"
 #include "backends/sdl/sdl_text.h"
+#include "backends/sdl/surface_painter.h"
 #include "content/scenes.h"
 #include "creatures/drag_drop.h"
 #include "platform/app.h"
@@ -552,8 +552,10 @@ class TwinPainters {
  public:
   TwinPainters(int w, int h, const sdl::TtfFonts& fonts)
       : atlas_(sdl::Atlas::open(sdl::Atlas::default_file())),
-        on_top_(fonts, asset_dir() + "/sprites", [](const std::string&) {}, atlas_),
-        whole_(fonts, asset_dir() + "/sprites", [](const std::string&) {}, atlas_) {
+        on_top_(
+            fonts, asset_dir() + "/sprites", [](const std::string&) {}, atlas_),
+        whole_(
+            fonts, asset_dir() + "/sprites", [](const std::string&) {}, atlas_) {
     for (SDL_Surface*& s : screens_) s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
   }
   ~TwinPainters() {
@@ -575,7 +577,8 @@ class TwinPainters {
       for (int x = 0; x < a->w; ++x)
         if ((ra[x] & 0xffffff) != (rb[x] & 0xffffff)) {
           char at[160];
-          std::snprintf(at, sizeof at, "frame %d: pixel (%d, %d) is %06x drawn over the last frame, %06x drawn whole",
+          std::snprintf(at, sizeof at,
+                        "frame %d: pixel (%d, %d) is %06x drawn over the last frame, %06x drawn whole",
                         frames_, x, y, ra[x] & 0xffffff, rb[x] & 0xffffff);
           return at;
         }
@@ -624,11 +627,11 @@ TEST_F(RenderTest, DrawingOnlyWhatChangedGivesThePixelsOfDrawingItAll) {
     SCOPED_TRACE(shape.name);
     TwinPresenter twins(shape.w, shape.h, screen(shape).fonts());
     boot(shape, 3, Language::English, midgame(), &twins);
-    ASSERT_TRUE(play(
-        "wait 3\ntap tag:cat03#0\nframes 20\ntap tag:egg_tag#0\nframes 40\n"
-        "drag tag:cat01#0 tag:cat01#1\nframes 40\npress button_menu_addcat_open\nframes 30\n"
-        "press button_menu_addcat_closed\nframes 20\npress button_shop_open\nframes 20\n"
-        "press button_free_diamond\nframes 30\n"));
+    ASSERT_TRUE(
+        play("wait 3\ntap tag:cat03#0\nframes 20\ntap tag:egg_tag#0\nframes 40\n"
+             "drag tag:cat01#0 tag:cat01#1\nframes 40\npress button_menu_addcat_open\nframes 30\n"
+             "press button_menu_addcat_closed\nframes 20\npress button_shop_open\nframes 20\n"
+             "press button_free_diamond\nframes 30\n"));
     EXPECT_EQ(twins.first_difference, "");
     EXPECT_GT(twins.twins.frames(), 300);
     // What it is for: most frames draw a small part of the screen again,
@@ -738,12 +741,15 @@ TEST_F(RenderTest, EveryPrebuiltPoseIsTheDogTurnedAtItsAngle) {
   int poses = 0;
   for (const char* dog : {"dog01", "dog05", "dog10", "dog15", "egg"}) {
     for (float side : {230.0f, 184.0f}) {
-      sdl::SurfacePainter posed(fonts, asset_dir() + "/sprites", [](const std::string&) {}, atlas);
-      sdl::SurfacePainter turned(fonts, asset_dir() + "/sprites", [](const std::string&) {}, atlas);
+      sdl::SurfacePainter posed(
+          fonts, asset_dir() + "/sprites", [](const std::string&) {}, atlas);
+      sdl::SurfacePainter turned(
+          fonts, asset_dir() + "/sprites", [](const std::string&) {}, atlas);
       turned.set_poses(false);
       sdl::Painter rendered(renderer, fonts, asset_dir() + "/sprites", [](const std::string&) {});
       for (int k = -steps; k <= steps; ++k) {
-        SCOPED_TRACE(std::string(dog) + " at " + std::to_string(side) + " turned " + std::to_string(k) + " steps");
+        SCOPED_TRACE(std::string(dog) + " at " + std::to_string(side) + " turned " + std::to_string(k) +
+                     " steps");
         pf::DrawCommand lawn;
         lawn.kind = pf::DrawCommand::Rect;
         lawn.center = {150, 150}, lawn.size = {300, 300}, lawn.color = {0.55f, 0.78f, 0.45f, 1};
@@ -762,7 +768,8 @@ TEST_F(RenderTest, EveryPrebuiltPoseIsTheDogTurnedAtItsAngle) {
           uint32_t b = static_cast<const uint32_t*>(o->pixels)[y * o->pitch / 4 + x];
           int most = 0;
           for (int shift : {0, 8, 16})
-            most = std::max(most, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
+            most = std::max(
+                most, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
           return most;
         };
         int off = 0, far = 0, dog_pixels = 0;
@@ -821,7 +828,8 @@ TEST_F(RenderTest, ThePrebuiltArtHoldsEveryStillPictureOfTheReferenceScreen) {
       {3, midgame(), "wait 1\npress button_menu_addcat_open\nwait 1"},
       {3, midgame(), "wait 1\npress button_open_upgrades_menu\nwait 1"},
       {3, midgame(), "wait 1\npress button_shop_open\nwait 1"},
-      {3, midgame(), "wait 1\npress button_menu_collection_enter\nwait 1\npress button_collection_cat07\nwait 1"},
+      {3, midgame(),
+       "wait 1\npress button_menu_collection_enter\nwait 1\npress button_collection_cat07\nwait 1"},
       {3, midgame(), "wait 1\npress button_menu_help_enter\nwait 1"},
       {3, midgame(), "wait 1\npress button_menu_configuratin_enter\nwait 1"},
   };

@@ -762,7 +762,9 @@ TEST_F(ResizeTest, AResizedMainScreenLooksLikeAFreshStartAtTheNewSize) {
 // it saves as at a quit and runs no frames until it is shown again.
 TEST_F(WindowTest, AHiddenWindowRunsNoFramesUntilShownAgain) {
   QuitCounter::quits = 0;
-  start(0, [&](pf::App& a) { a.register_scene(0, [&](pf::Scene& s) { s.create("Keeper").add<QuitCounter>(); }); });
+  start(0, [&](pf::App& a) {
+    a.register_scene(0, [&](pf::Scene& s) { s.create("Keeper").add<QuitCounter>(); });
+  });
   steps(2);
   auto window_event = [](Uint8 what) {
     SDL_Event e{};
@@ -780,7 +782,8 @@ TEST_F(WindowTest, AHiddenWindowRunsNoFramesUntilShownAgain) {
     EXPECT_EQ(app().frame_count(), frame) << "no frames while nobody sees it";
     EXPECT_EQ(loop_->drawn(), drawn);
     EXPECT_EQ(QuitCounter::quits, quits + 1) << "saved as at a quit";
-    window_event(hidden == SDL_WINDOWEVENT_MINIMIZED ? Uint8{SDL_WINDOWEVENT_RESTORED} : Uint8{SDL_WINDOWEVENT_SHOWN});
+    window_event(hidden == SDL_WINDOWEVENT_MINIMIZED ? Uint8{SDL_WINDOWEVENT_RESTORED}
+                                                     : Uint8{SDL_WINDOWEVENT_SHOWN});
     steps(2);
     EXPECT_FALSE(loop_->paused());
     EXPECT_GT(app().frame_count(), frame) << "shown again, the game goes on";
@@ -797,10 +800,9 @@ TEST(Pacing, SixtyWhileTouchedThirtyTwoSecondsAfterTheLastTouch) {
     const char* does;  // "down", "up", "held" (a finger still down), or nothing
     double rate;
   } steps[] = {
-      {0, "", 60},        // a start counts as a touch: the scene comes in at full rate
-      {1999, "", 60},     {2001, "", 30},      {5000, "down", 60}, {9000, "held", 60},
-      {10999, "", 60},    {11001, "", 30},     {20000, "up", 60},  {21500, "", 60},
-      {22500, "", 30},
+      {0, "", 60},  // a start counts as a touch: the scene comes in at full rate
+      {1999, "", 60},  {2001, "", 30},    {5000, "down", 60}, {9000, "held", 60}, {10999, "", 60},
+      {11001, "", 30}, {20000, "up", 60}, {21500, "", 60},    {22500, "", 30},
   };
   for (const Step& s : steps) {
     if (std::string(s.does) == "down" || std::string(s.does) == "up") pacing.touched(s.at);
@@ -819,17 +821,32 @@ TEST(Pacing, SixtyWhileTouchedThirtyTwoSecondsAfterTheLastTouch) {
 // OpenGL drawn by the CPU costs several times the window's own surface:
 // such a renderer is passed over; a GPU's is kept.
 TEST(RendererChoice, AnOpenGlOnTheCpuIsPassedOverAndAGpusIsKept) {
-  for (const char* cpu : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Mesa OffScreen swrast",
-                          "Software Rasterizer"})
+  for (const char* cpu :
+       {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Mesa OffScreen swrast", "Software Rasterizer"})
     EXPECT_TRUE(sdl::cpu_opengl(cpu)) << cpu;
-  for (const char* gpu : {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)",
-                          "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce GTX 1650/PCIe/SSE2", ""})
+  for (const char* gpu :
+       {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)",
+        "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce GTX 1650/PCIe/SSE2", ""})
     EXPECT_FALSE(sdl::cpu_opengl(gpu)) << gpu;
 }
 
 // On this machine's kind (no GPU), left to choose, the window draws on its
 // own surface, and shows only the boxes that changed.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PAWFUSE_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PAWFUSE_LEAK_CHECKED 1
+#endif
+
 TEST_F(SdlTest, WithoutAGpuTheWindowDrawsOnItsOwnSurfaceAndShowsOnlyWhatChanged) {
+#ifdef PAWFUSE_LEAK_CHECKED
+  // Looking at the OpenGL loads Mesa, which leaves a few strings behind when
+  // it is unloaded, out of the leak checker's sight of whose they are.
+  GTEST_SKIP() << "Mesa's OpenGL leaks on unloading; the plain build runs this";
+#endif
   unsetenv("SDL_RENDER_DRIVER");
   std::string err;
   std::unique_ptr<sdl::Screen> screen = sdl::Screen::open(540, 960, asset_dir(), err);

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "backends/sdl/atlas_format.h"
+#include "backends/sdl/sprite_raster.h"
 
 namespace af = sdl::atlas_format;
 
@@ -26,15 +26,6 @@ struct Picture {
   af::Entry entry{};
   std::vector<uint32_t> pixels;
 };
-
-bool read(const std::string& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
-}
 
 // Premultiplied ARGB, as the window draws from.
 bool load(Picture& p, const std::string& png) {
@@ -49,7 +40,8 @@ bool load(Picture& p, const std::string& png) {
   p.pixels.resize(static_cast<std::size_t>(p.w) * p.h);
   bool opaque = true;
   for (int y = 0; y < p.h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
     for (int x = 0; x < p.w; ++x) {
       uint32_t c = row[x], a = c >> 24;
       auto times = [a](uint32_t v) { return (v * a + 127) / 255; };
@@ -84,7 +76,7 @@ int main(int argc, char** argv) {
     }
     p.name = name;
     std::string svg, size = std::to_string(p.w) + "x" + std::to_string(p.h);
-    if (!read(sprites + "/" + p.name + ".svg", svg) || !load(p, pngs + "/" + p.name + "-" + size + ".png")) {
+    if (!sdl::read_file(sprites + "/" + p.name + ".svg", svg) || !load(p, pngs + "/" + p.name + "-" + size + ".png")) {
       std::cerr << "pawfuse_atlas_pack: no picture of " << p.name << " at " << size << "\n";
       return 1;
     }
@@ -108,7 +100,8 @@ int main(int argc, char** argv) {
   for (const Picture& p : pictures) f.write(reinterpret_cast<const char*>(&p.entry), sizeof p.entry);
   for (const Picture& p : pictures) {
     f.seekp(static_cast<std::streamoff>(p.entry.offset));
-    f.write(reinterpret_cast<const char*>(p.pixels.data()), static_cast<std::streamsize>(p.pixels.size() * 4));
+    f.write(reinterpret_cast<const char*>(p.pixels.data()),
+            static_cast<std::streamsize>(p.pixels.size() * 4));
   }
   // The last picture's page, whole.
   f.seekp(static_cast<std::streamoff>(at - 1));

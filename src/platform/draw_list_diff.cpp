@@ -32,8 +32,10 @@ PixelBox drawing_bounds(const DrawCommand& d, float text_width, float text_heigh
   float cs = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
   float half_w = (w * cs + h * sn) / 2, half_h = (w * sn + h * cs) / 2;
   // A pixel more on every side: edges are smoothed into their neighbours.
-  return {static_cast<int>(std::floor(d.center.x - half_w)) - 1, static_cast<int>(std::floor(d.center.y - half_h)) - 1,
-          static_cast<int>(std::ceil(d.center.x + half_w)) + 1, static_cast<int>(std::ceil(d.center.y + half_h)) + 1};
+  return {static_cast<int>(std::floor(d.center.x - half_w)) - 1,
+          static_cast<int>(std::floor(d.center.y - half_h)) - 1,
+          static_cast<int>(std::ceil(d.center.x + half_w)) + 1,
+          static_cast<int>(std::ceil(d.center.y + half_h)) + 1};
 }
 
 namespace {
@@ -83,7 +85,8 @@ FrameDiff diff_frames(const std::vector<Drawn>& before, const std::vector<Drawn>
   FrameDiff out;
   // Each new command finds the first unclaimed old one that draws the same.
   std::unordered_multimap<std::size_t, int> old_by_hash;
-  for (std::size_t j = 0; j < before.size(); ++j) old_by_hash.emplace(hash_of(before[j]), static_cast<int>(j));
+  for (std::size_t j = 0; j < before.size(); ++j)
+    old_by_hash.emplace(hash_of(before[j]), static_cast<int>(j));
   std::vector<bool> claimed(before.size(), false);
   std::vector<int> twin(after.size(), -1);
   for (std::size_t i = 0; i < after.size(); ++i) {
@@ -132,7 +135,8 @@ StillLayer still_layer(const std::vector<Drawn>& after, const FrameDiff& diff, c
     out.steady[i] = was >= 0 ? before.steady[static_cast<std::size_t>(was)] + 1 : 0;
     bool member = was >= 0 && before.member[static_cast<std::size_t>(was)];
     bool wants = member || out.steady[i] >= steady_frames;
-    bool free = std::none_of(moving.begin(), moving.end(), [&](const PixelBox& m) { return m.overlaps(box); });
+    bool free =
+        std::none_of(moving.begin(), moving.end(), [&](const PixelBox& m) { return m.overlaps(box); });
     if (wants && free) {
       out.member[i] = 1;
       if (member)

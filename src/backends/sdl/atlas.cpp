@@ -31,7 +31,7 @@ std::unique_ptr<Atlas> Atlas::open(const std::string& file) {
   if (file.empty()) return nullptr;
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  struct stat st{};
+  struct stat st {};
   void* map = MAP_FAILED;
   if (::fstat(fd, &st) == 0 && st.st_size > 0)
     map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
@@ -77,8 +77,8 @@ PicturePtr Atlas::find(const std::string& name, int w, int h, uint64_t art_hash)
     std::size_t len = bytes & ~(atlas_format::kPage - 1);
     if (len) ::madvise(px, len, MADV_DONTNEED);
   };
-  auto p = std::make_shared<Picture>(px, static_cast<int>(e.w), static_cast<int>(e.h), static_cast<int>(e.w) * 4,
-                                     false, release);
+  auto p = std::make_shared<Picture>(px, static_cast<int>(e.w), static_cast<int>(e.h),
+                                     static_cast<int>(e.w) * 4, false, release);
   p->set_opaque(e.opaque);
   return p;
 }

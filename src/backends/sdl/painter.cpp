@@ -58,15 +58,6 @@ int bucket(float px) {
   return std::min(kLargestTexture, static_cast<int>(std::ceil(size)));
 }
 
-bool read_file(const std::string& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
-}
-
 void tint(SDL_Texture* t, pf::Color c) {
   SDL_SetTextureColorMod(t, channel(c.r), channel(c.g), channel(c.b));
   SDL_SetTextureAlphaMod(t, channel(c.a));
@@ -432,13 +423,6 @@ SDL_Surface* Painter::read_pixels() const {
   return s;
 }
 
-std::string Painter::save_png(const std::string& file) const {
-  SDL_Surface* s = read_pixels();
-  if (!s) return std::string("cannot read the frame: ") + SDL_GetError();
-  int rc = IMG_SavePNG(s, file.c_str());
-  SDL_FreeSurface(s);
-  if (rc != 0) return "cannot write " + file + ": " + IMG_GetError();
-  return {};
-}
+std::string Painter::save_png(const std::string& file) const { return save_frame_png(read_pixels(), file); }
 
 }  // namespace sdl

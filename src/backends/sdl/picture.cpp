@@ -44,7 +44,8 @@ PicturePtr without_border(const Picture& p) {
   for (int y = 0; y < p.height(); ++y) {
     const uint32_t* row = p.pixels() + static_cast<std::ptrdiff_t>(y) * (p.stride() / 4);
     for (int x = 0; x < p.width(); ++x)
-      if (row[x] >> 24) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      if (row[x] >> 24)
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
   }
   if (x1 < 0) x0 = y0 = 0, x1 = y1 = 0;  // all transparent: one pixel stays
   std::shared_ptr<Picture> cut = blank_picture(x1 - x0 + 1, y1 - y0 + 1);
@@ -83,7 +84,8 @@ bool Picture::all_opaque() const {
 
 std::shared_ptr<Picture> blank_picture(int w, int h) {
   if (w <= 0 || h <= 0) return nullptr;
-  auto* px = static_cast<uint32_t*>(std::calloc(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 4));
+  auto* px =
+      static_cast<uint32_t*>(std::calloc(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 4));
   if (!px) return nullptr;
   auto p = std::make_shared<Picture>(px, w, h, w * 4, true);
   return p->image() ? p : nullptr;
@@ -99,7 +101,8 @@ PicturePtr picture_from(SDL_Surface* surface) {
   if (!p) return p;
   bool opaque = true;
   auto* px = const_cast<uint32_t*>(p->pixels());
-  for (std::size_t i = 0, n = static_cast<std::size_t>(p->width()) * static_cast<std::size_t>(p->height()); i < n; ++i) {
+  for (std::size_t i = 0, n = static_cast<std::size_t>(p->width()) * static_cast<std::size_t>(p->height());
+       i < n; ++i) {
     uint32_t c = px[i], a = c >> 24;
     if (a == 255) continue;
     opaque = false;
@@ -117,7 +120,8 @@ PicturePtr tinted(const Picture& p, pf::Color tint) {
   pixman_color_t c = colour16(tint.r, tint.g, tint.b, 1);
   pixman_image_t* mask = pixman_image_create_solid_fill(&c);
   pixman_image_set_component_alpha(mask, 1);
-  pixman_image_composite32(PIXMAN_OP_SRC, p.image(), mask, out->image(), 0, 0, 0, 0, 0, 0, p.width(), p.height());
+  pixman_image_composite32(PIXMAN_OP_SRC, p.image(), mask, out->image(), 0, 0, 0, 0, 0, 0, p.width(),
+                           p.height());
   pixman_image_unref(mask);
   out->set_opaque(p.opaque());
   out->set_cut(p.origin_x(), p.origin_y(), p.whole_width(), p.whole_height());

@@ -32,7 +32,9 @@ class Picture {
   // Different for every picture ever made: equal ids are equal pixels.
   uint64_t id() const { return id_; }
   // The memory the picture holds of its own.
-  std::size_t bytes() const { return owned_ ? static_cast<std::size_t>(h_) * static_cast<std::size_t>(stride_) : 0; }
+  std::size_t bytes() const {
+    return owned_ ? static_cast<std::size_t>(h_) * static_cast<std::size_t>(stride_) : 0;
+  }
   bool borrowed() const { return static_cast<bool>(release_); }
   // Drawn from since its pages last went.
   void mark_read() const { read_ = true; }
@@ -54,7 +56,9 @@ class Picture {
   int origin_y() const { return oy_; }
   int whole_width() const { return whole_w_ ? whole_w_ : w_; }
   int whole_height() const { return whole_h_ ? whole_h_ : h_; }
-  void set_cut(int ox, int oy, int whole_w, int whole_h) { ox_ = ox, oy_ = oy, whole_w_ = whole_w, whole_h_ = whole_h; }
+  void set_cut(int ox, int oy, int whole_w, int whole_h) {
+    ox_ = ox, oy_ = oy, whole_w_ = whole_w, whole_h_ = whole_h;
+  }
 
  private:
   uint32_t* pixels_;

@@ -251,7 +251,10 @@ void Session::restart() {
 // --- PlayLoop -------------------------------------------------------------
 
 PlayLoop::PlayLoop(Screen& screen, Session& session, SdlSystem& system)
-    : screen_(screen), session_(session), system_(system), pacing_(SDL_GetPerformanceFrequency(), SDL_GetPerformanceCounter()) {
+    : screen_(screen),
+      session_(session),
+      system_(system),
+      pacing_(SDL_GetPerformanceFrequency(), SDL_GetPerformanceCounter()) {
   screen_.sync_sizes(system_, router_);
 }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,23 @@ constexpr long long kBandedPixels = 256 * 1024;
 int cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 }  // namespace
+
+bool read_file(const std::string& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+std::string save_frame_png(SDL_Surface* frame, const std::string& file) {
+  if (!frame) return std::string("cannot read the frame: ") + SDL_GetError();
+  int rc = IMG_SavePNG(frame, file.c_str());
+  SDL_FreeSurface(frame);
+  if (rc != 0) return "cannot write " + file + ": " + IMG_GetError();
+  return {};
+}
 
 void svg_size(const std::string& text, float& w, float& h) {
   w = h = 0;
@@ -158,7 +177,6 @@ SDL_Surface* rasterise_bucket(const std::string& bytes, float svg_w, float svg_h
   }
   return s;
 }
-
 
 namespace {
 

@@ -11,6 +11,13 @@ struct SDL_Surface;
 
 namespace sdl {
 
+// A file's bytes (an SVG's text); false when it cannot be read.
+bool read_file(const std::string& file, std::string& out);
+
+// Writes a frame read back as PNG and frees it; returns an error text, or
+// empty. A null frame is one that could not be read.
+std::string save_frame_png(SDL_Surface* frame, const std::string& file);
+
 // The size an SVG gives itself on its root element (plain pixels only), or zero.
 void svg_size(const std::string& text, float& w, float& h);
 

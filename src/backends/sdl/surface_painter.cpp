@@ -56,15 +56,6 @@ std::string tint_key(pf::Color c) {
          std::to_string(channel(c.b));
 }
 
-bool read_file(const std::string& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
-}
-
 // From screen points back into a picture of `pw` x `ph` drawn `w` x `h` about
 // `centre`, turned by `degrees` counter-clockwise on the screen.
 pixman_transform screen_to_picture(pf::Vec2 centre, float w, float h, float degrees, int pw, int ph) {
@@ -99,7 +90,8 @@ long long area_of(pixman_region32_t& r) {
   int count = 0;
   const pixman_box32_t* boxes = pixman_region32_rectangles(&r, &count);
   long long a = 0;
-  for (int k = 0; k < count; ++k) a += static_cast<long long>(boxes[k].x2 - boxes[k].x1) * (boxes[k].y2 - boxes[k].y1);
+  for (int k = 0; k < count; ++k)
+    a += static_cast<long long>(boxes[k].x2 - boxes[k].x1) * (boxes[k].y2 - boxes[k].y1);
   return a;
 }
 
@@ -118,11 +110,11 @@ struct SurfacePainter::Placed {
   enum Way { Nothing, Copy, Transformed, Fill, Quad } way = Nothing;
   pf::PixelBox box;
   PicturePtr picture;
-  int x = 0, y = 0;          // Copy: where the picture's first pixel goes
+  int x = 0, y = 0;               // Copy: where the picture's first pixel goes
   pixman_transform to_picture{};  // Transformed: from the screen into the picture
   uint8_t alpha = 255;
-  pf::Color fill;            // Fill, Quad
-  pf::Vec2 corners[4];       // Quad
+  pf::Color fill;       // Fill, Quad
+  pf::Vec2 corners[4];  // Quad
 };
 
 float SurfacePainter::drawn_angle(float degrees) {
@@ -180,7 +172,8 @@ PicturePtr SurfacePainter::cached(const std::string& key) {
   return c ? c->picture : nullptr;
 }
 
-PicturePtr SurfacePainter::keep(const std::string& key, PicturePtr p, const std::string& sprite, int w, int h) {
+PicturePtr SurfacePainter::keep(const std::string& key, PicturePtr p, const std::string& sprite, int w,
+                                int h) {
   if (!p) return p;
   if (!sprite.empty()) sizes_[sprite].emplace_back(w, h);
   cache_.put(key, Cached{p, sprite, w, h});
@@ -360,8 +353,8 @@ SurfacePainter::Placed SurfacePainter::place_sprite(const pf::DrawCommand& d) {
   if (!from) return p;
   p.way = Placed::Transformed;
   p.picture = from;
-  p.to_picture =
-      screen_to_picture(d.center, std::fabs(d.size.x), std::fabs(d.size.y), d.rotation, from->width(), from->height());
+  p.to_picture = screen_to_picture(d.center, std::fabs(d.size.x), std::fabs(d.size.y), d.rotation,
+                                   from->width(), from->height());
   p.box = pf::drawing_bounds(d);
   return p;
 }
@@ -494,14 +487,15 @@ void SurfacePainter::draw(const Placed& p, pixman_image_t* dst) {
       pixman_color_t c{c16(p.fill.r), c16(p.fill.g), c16(p.fill.b), static_cast<uint16_t>(p.alpha * 257)};
       pixman_image_t* solid = pixman_image_create_solid_fill(&c);
       if (p.way == Placed::Fill) {
-        pixman_image_composite32(p.alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, solid, nullptr, dst, 0, 0, 0,
-                                 0, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        pixman_image_composite32(p.alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, solid, nullptr, dst, 0, 0,
+                                 0, 0, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
       } else {
         auto fixed = [](pf::Vec2 v) {
           return pixman_point_fixed_t{pixman_double_to_fixed(v.x), pixman_double_to_fixed(v.y)};
         };
         const pf::Vec2* k = p.corners;
-        pixman_triangle_t tris[2] = {{fixed(k[0]), fixed(k[1]), fixed(k[2])}, {fixed(k[0]), fixed(k[2]), fixed(k[3])}};
+        pixman_triangle_t tris[2] = {{fixed(k[0]), fixed(k[1]), fixed(k[2])},
+                                     {fixed(k[0]), fixed(k[2]), fixed(k[3])}};
         pixman_composite_triangles(PIXMAN_OP_OVER, solid, dst, PIXMAN_a8, 0, 0, 0, 0, 2, tris);
       }
       pixman_image_unref(solid);
@@ -572,7 +566,8 @@ void SurfacePainter::redraw(pixman_image_t* dst, pixman_region32_t& region, Pass
   if (all->x2 <= all->x1 || all->y2 <= all->y1) return;
   // A large part of the screen goes in bands of rows; after each, the
   // prebuilt art's pages it read can go back to the system.
-  int band = area_of(region) * kBandedShare >= static_cast<long long>(w_) * h_ ? kBandRows : all->y2 - all->y1;
+  int band =
+      area_of(region) * kBandedShare >= static_cast<long long>(w_) * h_ ? kBandRows : all->y2 - all->y1;
   for (int top = all->y1; top < all->y2; top += band) {
     pixman_region32_t part;
     pixman_region32_init(&part);
@@ -583,8 +578,8 @@ void SurfacePainter::redraw(pixman_image_t* dst, pixman_region32_t& region, Pass
       pixman_image_set_clip_region32(dst, &part);
       // The layer and a whole picture start from black, a frame from the layer.
       if (pass == Pass::Frame) {
-        pixman_image_composite32(PIXMAN_OP_SRC, layer_.image(), nullptr, dst, e->x1, e->y1, 0, 0, e->x1, e->y1,
-                                 e->x2 - e->x1, e->y2 - e->y1);
+        pixman_image_composite32(PIXMAN_OP_SRC, layer_.image(), nullptr, dst, e->x1, e->y1, 0, 0, e->x1,
+                                 e->y1, e->x2 - e->x1, e->y2 - e->y1);
       } else {
         pixman_color_t black{0, 0, 0, 0xffff};
         pixman_image_t* solid = pixman_image_create_solid_fill(&black);
@@ -611,7 +606,8 @@ void SurfacePainter::redraw(pixman_image_t* dst, pixman_region32_t& region, Pass
   pixman_image_set_clip_region32(dst, nullptr);
 }
 
-const std::vector<SDL_Rect>& SurfacePainter::paint(SDL_Surface* target, const std::vector<pf::DrawCommand>& commands,
+const std::vector<SDL_Rect>& SurfacePainter::paint(SDL_Surface* target,
+                                                   const std::vector<pf::DrawCommand>& commands,
                                                    const AdvertView& advert) {
   changed_.clear();
   drawn_pixels_ = 0;
@@ -673,9 +669,7 @@ const std::vector<SDL_Rect>& SurfacePainter::paint(SDL_Surface* target, const st
   return changed_;
 }
 
-long long SurfacePainter::layer_pixels() const {
-  return area_of(*const_cast<StillLayer&>(layer_).drawn());
-}
+long long SurfacePainter::layer_pixels() const { return area_of(*const_cast<StillLayer&>(layer_).drawn()); }
 
 SDL_Surface* SurfacePainter::read_pixels() const {
   if (!target_) return nullptr;
@@ -683,12 +677,7 @@ SDL_Surface* SurfacePainter::read_pixels() const {
 }
 
 std::string SurfacePainter::save_png(const std::string& file) const {
-  SDL_Surface* s = read_pixels();
-  if (!s) return std::string("cannot read the frame: ") + SDL_GetError();
-  int rc = IMG_SavePNG(s, file.c_str());
-  SDL_FreeSurface(s);
-  if (rc != 0) return "cannot write " + file + ": " + IMG_GetError();
-  return {};
+  return save_frame_png(read_pixels(), file);
 }
 
 }  // namespace sdl

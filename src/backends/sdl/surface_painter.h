@@ -41,7 +41,8 @@ class SurfacePainter {
  public:
   using Log = std::function<void(const std::string&)>;
   // `atlas` may be null: everything is rasterised then.
-  SurfacePainter(const TtfFonts& fonts, std::string sprite_dir, Log log, std::shared_ptr<const Atlas> atlas = {});
+  SurfacePainter(const TtfFonts& fonts, std::string sprite_dir, Log log,
+                 std::shared_ptr<const Atlas> atlas = {});
   ~SurfacePainter();
   SurfacePainter(const SurfacePainter&) = delete;
   SurfacePainter& operator=(const SurfacePainter&) = delete;
@@ -135,7 +136,8 @@ class SurfacePainter {
   std::size_t budget_ = 0;  // for the pictures a frame does not draw
   bool poses_ = true;
   int frames_since_trim_ = 0;
-  std::unordered_map<std::string, std::vector<std::pair<int, int>>> sizes_;  // upright pictures held, by sprite
+  std::unordered_map<std::string, std::vector<std::pair<int, int>>>
+      sizes_;  // upright pictures held, by sprite
   // For each object and sprite size, the frames in a row it was drawn at it.
   std::unordered_map<std::string, int> held_, held_before_;
   pixman_image_t* masks_[256] = {};

@@ -120,7 +120,8 @@ int run_window(const RunnerOptions& options, const std::string& script) {
     return 1;
   }
   if (opt.echo_log)
-    std::cerr << "pawfuse: video " << SDL_GetCurrentVideoDriver() << ", renderer " << screen->drawing() << '\n';
+    std::cerr << "pawfuse: video " << SDL_GetCurrentVideoDriver() << ", renderer " << screen->drawing()
+              << '\n';
   // A script reports the language it was given, as headless; a player's
   // game asks the system unless told otherwise.
   bool ask_system = !scripted && !opt.given.count("--system-language");

@@ -100,8 +100,9 @@ def under_xvfb(binary, software, seconds=10, settle=2):
             xvfb.wait(timeout=20)
 
 
-def web_figures(page_dir, seconds):
-    out = subprocess.run(["node", os.path.join(HERE, "web_bench.mjs"), page_dir, "--seconds", str(seconds)],
+def web_figures(page_dir, seconds, pixels=None):
+    extra = ["--pixels", str(pixels)] if pixels else []
+    out = subprocess.run(["node", os.path.join(HERE, "web_bench.mjs"), page_dir, "--seconds", str(seconds)] + extra,
                          env=dict(os.environ, NODE_PATH="/usr/share/nodejs"), cwd=ROOT,
                          capture_output=True, text=True, check=True).stdout
     return json.loads(out.strip().splitlines()[-1])
@@ -139,6 +140,8 @@ AIMS = [
     ("web_renderer", "page left alone: chromium's renderer process", "% of a core", "under 30 %",
      lambda m, r: m < 30),
     ("web_chromium", "  every chromium process together", "% of a core", "", None),
+    ("web3_touched", "page with its backing store at 3x (?pixels=3), dragging", "frames/s", "", None),
+    ("web3_renderer", "page at 3x left alone: the renderer process", "% of a core", "", None),
 ]
 
 
@@ -187,6 +190,9 @@ def main():
                 f.add("web_calm_fps", build, w["calm_fps"])
                 f.add("web_renderer", build, w["renderer_percent"])
                 f.add("web_chromium", build, w["chromium_percent"])
+                w = web_figures(os.path.abspath(pages[build]), 8, pixels=3)
+                f.add("web3_touched", build, w["touched_fps"])
+                f.add("web3_renderer", build, w["renderer_percent"])
 
     def cell(s, unit):
         if not s:

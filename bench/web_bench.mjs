@@ -2,7 +2,11 @@
 // chromium at a 390 x 844 phone screen at devicePixelRatio 3, the way the
 // browser test runs it (headless, no GPU).
 //
-//   node bench/web_bench.mjs BUILD_DIR [--seconds S]
+//   node bench/web_bench.mjs BUILD_DIR [--seconds S] [--pixels N]
+//
+// --pixels N asks the page for N canvas pixels per CSS pixel (`?pixels=N`:
+// the page caps the backing store, this lifts the cap); by default the page
+// draws as it would on such a phone.
 //
 // Prints one JSON line: the frames a second while a finger drags a dog
 // around (`touched_fps`), the frames a second and the renderer process's
@@ -18,6 +22,8 @@ import { chromium } from 'playwright-core';
 const args = process.argv.slice(2);
 const secondsAt = args.indexOf('--seconds');
 const seconds = secondsAt >= 0 ? Number(args.splice(secondsAt, 2)[1]) : 8;
+const pixelsAt = args.indexOf('--pixels');
+const pixels = pixelsAt >= 0 ? `&pixels=${Number(args.splice(pixelsAt, 2)[1])}` : '';
 const root = path.resolve(args[0] || 'build-web');
 const browserPath = process.env.PAWFUSE_CHROMIUM || '/usr/bin/chromium';
 
@@ -97,7 +103,14 @@ async function main() {
     });
     await context.addInitScript((store) => localStorage.setItem('pawfuse.store', store), fullFieldStore());
     const page = await context.newPage();
-    await page.goto(`${base}/?scene=3&seed=1`);
+    await page.goto(`${base}/?scene=3&seed=1${pixels}`);
+    // A page with a start card waits for its touch.
+    const start = page.locator('#start');
+    if (await start.count()) {
+      await start.waitFor({ state: 'visible', timeout: 20000 });
+      const box = await start.boundingBox();
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    }
     await page.waitForFunction(() => window.pawfuseDump && window.pawfuseDump().scene === 3 &&
                                       window.pawfuseDump().field.children >= 12, null, { timeout: 20000 });
     await page.waitForTimeout(3000);  // the scene comes in and settles
@@ -141,8 +154,12 @@ async function main() {
     await touch('touchEnd', 0, 0);
     const touchedFps = (f1 - f0) / ((t1 - t0) / 1000);
 
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return `${c.width}x${c.height}`;
+    });
     console.log(JSON.stringify({
-      touched_fps: touchedFps, calm_fps: calmFps, renderer_percent: rendererPercent,
+      canvas, touched_fps: touchedFps, calm_fps: calmFps, renderer_percent: rendererPercent,
       chromium_percent: chromiumPercent, seconds,
     }));
   } finally {

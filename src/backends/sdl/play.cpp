@@ -186,7 +186,11 @@ bool Screen::show(pf::App& app, const pf::SimulatedAds* ads, bool force) {
   add_notice(now);
   // Most frames of a calm screen draw what is already there; skipping them
   // is what keeps an idle game from spending a core on redrawing.
-  if (!force && shown_any_ && same_picture(now, shown_) && advert_view(ads) == shown_advert_) return false;
+  // A picture drawn with sprites on their way to another size is drawn again
+  // once they have stopped there.
+  bool settled = !surface_painter_ || !surface_painter_->provisional();
+  if (!force && shown_any_ && settled && same_picture(now, shown_) && advert_view(ads) == shown_advert_)
+    return false;
   paint(app, ads, std::move(now));
   present();
   return true;

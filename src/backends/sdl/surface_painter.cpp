@@ -211,7 +211,7 @@ PicturePtr SurfacePainter::tint_of(const std::string& key, const PicturePtr& p, 
   return keep(k, tinted(*p, c));
 }
 
-void SurfacePainter::rasterise_missing(const std::vector<pf::DrawCommand>& frame) {
+void SurfacePainter::rasterise_missing(const std::vector<pf::DrawCommand>& frame, bool repeat) {
   struct Work {
     std::string name;
     const Source* source;
@@ -234,12 +234,13 @@ void SurfacePainter::rasterise_missing(const std::vector<pf::DrawCommand>& frame
     int frames = before == held_before_.end() ? 1 : before->second + 1;
     held_[mine] = frames;
     if (seen.count(key) || upright(d.sprite, src, w, h)) continue;
-    // A size is rasterised when the sprite has no picture yet, or once it
-    // has held for a few frames; sizes only passed through on the way (a
-    // squash, a growing menu, a pulse) are scaled from the nearest.
+    // A size is rasterised when the sprite has no picture yet, once it has
+    // held for a few frames, or when the same frame is drawn again (nothing
+    // moves); sizes only passed through on the way (a squash, a growing
+    // menu, a pulse) are scaled from the nearest.
     auto pictures = sizes_.find(d.sprite);
     bool first = pictures == sizes_.end() || pictures->second.empty();
-    if (!first && frames < kSteadyFrames) continue;
+    if (!first && !repeat && frames < kSteadyFrames) continue;
     seen[key] = true;
     work.push_back({d.sprite, &src, w, h, nullptr});
   }
@@ -349,6 +350,8 @@ SurfacePainter::Placed SurfacePainter::place_sprite(const pf::DrawCommand& d) {
   // A size on its way somewhere, or a turn past the poses: drawn through a
   // transform from the nearest picture.
   PicturePtr from = up ? up : nearest(d.sprite, w, h, key);
+  // Scaled from another size: drawn again as it is meant to be once it holds.
+  if (!up) provisional_ = true;
   from = tint_of(key, from, d.color);
   if (!from) return p;
   p.way = Placed::Transformed;
@@ -421,7 +424,8 @@ void SurfacePainter::place_all(const std::vector<pf::DrawCommand>& frame, bool r
   // Whatever this frame draws stays; the pictures it does not draw share
   // the budget, the least recently drawn going first.
   cache_.set_capacity(SIZE_MAX);
-  rasterise_missing(frame);
+  rasterise_missing(frame, repeat);
+  provisional_ = false;
   placed_.clear();
   placed_.reserve(frame.size());
   std::unordered_map<uint64_t, std::size_t> used;

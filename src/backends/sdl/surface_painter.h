@@ -70,6 +70,10 @@ class SurfacePainter {
   // compare the two).
   void set_poses(bool on) { poses_ = on; }
 
+  // The last paint drew a sprite scaled from a picture of another size (it
+  // was changing size): the same frame painted again draws it as it is.
+  bool provisional() const { return provisional_; }
+
   // What the last paint did, for tests and measurements.
   std::size_t still_commands() const { return still_used_; }
   long long drawn_pixels() const { return drawn_pixels_; }
@@ -99,7 +103,7 @@ class SurfacePainter {
   PicturePtr upright(const std::string& name, Source& src, int w, int h);
   PicturePtr nearest(const std::string& name, int w, int h, std::string& key);
   PicturePtr tint_of(const std::string& key, const PicturePtr& p, pf::Color c);
-  void rasterise_missing(const std::vector<pf::DrawCommand>& frame);
+  void rasterise_missing(const std::vector<pf::DrawCommand>& frame, bool repeat);
 
   // The still layer's pixels, in mapped memory whose pages are touched only
   // where the layer has been drawn.
@@ -135,6 +139,7 @@ class SurfacePainter {
   Lru<std::string, Cached> cache_;
   std::size_t budget_ = 0;  // for the pictures a frame does not draw
   bool poses_ = true;
+  bool provisional_ = false;
   int frames_since_trim_ = 0;
   std::unordered_map<std::string, std::vector<std::pair<int, int>>>
       sizes_;  // upright pictures held, by sprite

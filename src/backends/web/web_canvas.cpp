@@ -135,6 +135,7 @@ EM_JS(void, pfw_begin_frame, (int onto, int from_layer), {
     W.layerCtx = W.layer.getContext("2d", {alpha : false});
   }
   const ctx = W.ctx = onto ? W.layerCtx : W.mainCtx;
+  if (!onto) W.provisional = false;
   ctx.save();
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.globalAlpha = 1;
@@ -159,6 +160,9 @@ EM_JS(void, pfw_clear_layer, (), {
   W.layerCtx.fillStyle = "#000";
   W.layerCtx.fillRect(0, 0, W.layer.width, W.layer.height);
 });
+
+// 1 when the last frame drew a sprite scaled from a picture of another size.
+EM_JS(int, pfw_canvas_provisional, (), { return Module.pfw.provisional ? 1 : 0; });
 
 EM_JS(void, pfw_end_frame, (int onto), {
   const W = Module.pfw;
@@ -265,7 +269,9 @@ EM_JS(int, pfw_draw_sprite,
           }
           exact = true;
         } else {
-          // Scaled (and turned) from the largest picture of it held.
+          // Scaled (and turned) from the largest picture of it held, until
+          // the size holds; the page is drawn again until then.
+          W.provisional = true;
           for (const p of s.pictures.values())
             if (!p.pose && (!src || p.canvas.width * p.canvas.height > src.canvas.width * src.canvas.height)) src = p;
           if (!src) return 0;
@@ -382,10 +388,11 @@ int WebCanvas::sprites_loading(const std::vector<pf::DrawCommand>& list) {
 }
 
 bool WebCanvas::take_changed() {
-  // A sprite that arrived is drawn everywhere it is meant to be.
+  // A sprite that arrived is drawn everywhere it is meant to be, and so is one
+  // drawn scaled while it changed size, once it has stopped.
   bool changed = pfw_canvas_take_changed() != 0;
   if (changed) whole_ = true;
-  return changed;
+  return changed || pfw_canvas_provisional() != 0;
 }
 
 bool WebCanvas::fit() {
@@ -454,6 +461,11 @@ void WebCanvas::draw(const std::vector<pf::DrawCommand>& list) {
             : pf::PixelBox{},
         0};
   }
+  // The same frame again, after one with sprites drawn scaled on their way
+  // to a size: drawn whole, each at its size now that it holds.
+  if (pfw_canvas_provisional() && list.size() == last_.size() &&
+      std::equal(list.begin(), list.end(), last_.begin(), pf::same_drawing))
+    whole_ = true;
   const bool whole = whole_ || last_drawn_.empty();
   pf::FrameDiff diff;
   if (!whole) diff = pf::diff_frames(last_drawn_, drawn);

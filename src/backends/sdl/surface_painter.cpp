@@ -10,8 +10,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #ifdef __GLIBC__

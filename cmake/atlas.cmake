@@ -2,7 +2,8 @@
 # rasterised at build time with rsvg-convert at exactly the size it is drawn
 # there (assets/atlas.txt), packed into one file that the window maps at
 # start (src/backends/sdl/atlas_format.h). The window rasterises at run time
-# only the sizes other screens draw.
+# only the sizes other screens draw, and everything when the file is not
+# there (the package does not ship it: it is large).
 find_program(PAWFUSE_RSVG_CONVERT rsvg-convert REQUIRED)
 set(PAWFUSE_ATLAS_LIST ${CMAKE_SOURCE_DIR}/assets/atlas.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PAWFUSE_ATLAS_LIST})
@@ -27,6 +28,7 @@ set(PAWFUSE_ATLAS ${CMAKE_BINARY_DIR}/pawfuse.atlas)
 add_custom_command(OUTPUT ${PAWFUSE_ATLAS}
   COMMAND pawfuse_atlas_pack ${PAWFUSE_ATLAS} ${CMAKE_SOURCE_DIR}/assets/sprites ${atlas_dir} ${PAWFUSE_ATLAS_LIST}
   DEPENDS pawfuse_atlas_pack ${atlas_pngs} ${PAWFUSE_ATLAS_LIST} VERBATIM)
+# Beside the game, where the window looks for it (and a folder up from the
+# tests and benchmarks).
 add_custom_target(pawfuse_atlas ALL DEPENDS ${PAWFUSE_ATLAS})
-target_compile_definitions(pawfuse_sdl PRIVATE PAWFUSE_ATLAS_FILE="${PAWFUSE_ATLAS}")
 add_dependencies(pawfuse_sdl pawfuse_atlas)

@@ -7,8 +7,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "backends/sdl/atlas_format.h"
+#include "state/asset_dir.h"
 
 namespace sdl {
 
@@ -20,11 +24,20 @@ std::string key_of(const std::string& name, int w, int h) {
 
 std::string Atlas::default_file() {
   if (const char* f = std::getenv("PAWFUSE_ATLAS")) return f;
-#ifdef PAWFUSE_ATLAS_FILE
-  return PAWFUSE_ATLAS_FILE;
-#else
+  // The build puts it beside the game (the tests and benchmarks run a folder
+  // below); an installed game may keep it with its assets.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  std::vector<fs::path> candidates;
+  for (int up = 0; !ec && up < 2 && !dir.empty(); ++up, dir = dir.parent_path()) {
+    candidates.push_back(dir / "pawfuse.atlas");
+    if (!dir.has_relative_path()) break;
+  }
+  candidates.push_back(fs::path(asset_dir()) / "pawfuse.atlas");
+  for (const fs::path& f : candidates)
+    if (fs::is_regular_file(f, ec)) return f.string();
   return {};
-#endif
 }
 
 std::unique_ptr<Atlas> Atlas::open(const std::string& file) {

@@ -17,7 +17,8 @@ class Atlas {
  public:
   // The atlas in `file`; null when there is none or it is not one.
   static std::unique_ptr<Atlas> open(const std::string& file);
-  // Where the build put it: PAWFUSE_ATLAS if set, else the build's own file.
+  // PAWFUSE_ATLAS if set, else pawfuse.atlas beside the game (where the
+  // build puts it) or in its asset folder; empty when there is none.
   static std::string default_file();
   ~Atlas();
   Atlas(const Atlas&) = delete;

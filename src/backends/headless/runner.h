@@ -107,6 +107,8 @@ class Runner {
   HeadlessSystem system_;
   pf::SimulatedAds ads_;
   pf::FixedTextMeasure measure_;
+  HeadlessClock clock_;
+  pf::RecordingHaptics haptics_;
   std::unique_ptr<pf::AudioOut> audio_;
   std::shared_ptr<pf::StoreLog> store_log_ = pf::StoreLog::make();
   std::unique_ptr<pf::PrefStore> prefs_;
@@ -114,4 +116,11 @@ class Runner {
   std::string refusal_;
   std::unique_ptr<pf::App> app_;
   std::vector<std::string> sounds_, log_;
+  std::vector<int> vibrations_;
+  // `hold` keeps a finger down on the field until `release`.
+  bool holding_ = false;
+  pf::Vec2 held_at_;
+  std::string away(double seconds);
+  std::string hold(const std::string& selector);
+  std::string release(const std::string& selector);
 };

@@ -33,7 +33,20 @@ void Send_to_balance::needs(pf::Needs& need) const {
   need("Effects", Effects);
 }
 
+namespace {
+
+// Whether anything of the object shows: a dog on a field out of view earns
+// with its pop-up faded away, and its coins stay out of view too.
+bool shows(const pf::Object& o) {
+  for (const pf::Object* p = &o; p; p = p->parent())
+    if (auto* g = p->get<pf::CanvasGroup>(); g && g->enabled && g->alpha <= 0) return false;
+  return true;
+}
+
+}  // namespace
+
 void Send_to_balance::start() {
+  if (!shows(object())) return;
   // From the pop-up's picture of the coin, beside its amount.
   pf::Vec2 at = object().world_position().xy();
   for (pf::Object* c : object().children())

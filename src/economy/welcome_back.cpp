@@ -56,7 +56,7 @@ void Welcome_back::update(float dt) {
     // Put away by the system and back: no frames ran meanwhile, but the
     // wall clock went on.
     const double gap = now - last_wall_ - dt;
-    if (gap >= 60.0 * kMinMinutes) come_back(gap);
+    if (gap >= 60) come_back(gap);
   }
   last_wall_ = now;
 
@@ -77,7 +77,8 @@ double Welcome_back::field_income_per_second() const {
 }
 
 void Welcome_back::come_back(double seconds) {
-  const int minutes = static_cast<int>(std::min(std::floor(seconds / 60), 1e6));
+  // Whole minutes; a millisecond of slack for the rounding of clock readings.
+  const int minutes = static_cast<int>(std::min(std::floor((seconds + 0.001) / 60), 1e6));
   const float earned = earnings(field_income_per_second(), minutes);
   if (earned <= 0) return;
   // Credited and stored at once, with the time, so that a kill right now

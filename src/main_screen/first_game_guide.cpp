@@ -168,12 +168,13 @@ void First_game_guide::show_drag(pf::Vec2 from, pf::Vec2 to) {
 
 void First_game_guide::show_point(pf::Vec2 at) {
   pointing_at = "buy";
-  // Upside down over the button, bobbing towards it.
+  // Hanging over the button, its hand to the right so that it stays on the
+  // screen over the row's first slot, bobbing towards it.
   float bob = std::fabs(std::sin(kPi * clock_ / kPointPeriod));
-  pf::Vec2 tip = at + canvas_offset(0, 70 + 30 * bob);
+  pf::Vec2 tip = at + canvas_offset(10, 60 + 30 * bob);
   Guide_hand->set_active(true);
   Guide_hand->set_world_position({tip.x, tip.y, 0});
-  Guide_hand->local_rotation = 180;
+  Guide_hand->local_rotation = 145;
   Guide_hand->local_scale = {1, 1, 1};
   Guide_hand->get<pf::Image>()->color.a = 1;
 }

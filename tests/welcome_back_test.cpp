@@ -2,15 +2,10 @@
 // with a field of dogs, the wall clock moves on (the script's `away`), and
 // the next start credits the dogs' timed income at half rate, for whole
 // minutes, from five minutes up to two hours.
-#include <gtest/gtest.h>
-
 #include <memory>
-#include <sstream>
 #include <string>
 
-#include "backends/headless/runner.h"
-#include "content/scenes.h"
-#include "state/class_wide.h"
+#include "main_scene_fixture.h"
 
 namespace {
 
@@ -42,24 +37,7 @@ const AwayCase kCases[] = {
     {"EggsEarnNothing", "pref save_count_eggs01 int 3\npref opened_cats int 1\n", "", 3600, 0, 0, ""},
 };
 
-class WelcomeBackTest : public ::testing::TestWithParam<AwayCase> {
- protected:
-  void SetUp() override {
-    reset_class_wide_state();
-    Runner::scene_installer() = install_game_scenes;
-  }
-  void TearDown() override {
-    runner_.reset();
-    Runner::scene_installer() = nullptr;
-    reset_class_wide_state();
-  }
-  void play(const std::string& script) {
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    ASSERT_EQ(runner_->run(in, out, err), 0) << err.str();
-  }
-  std::unique_ptr<Runner> runner_;
-};
+class WelcomeBackTest : public MainSceneTest, public ::testing::WithParamInterface<AwayCase> {};
 
 TEST_P(WelcomeBackTest, TheDogsOnTheFieldEarnWhileThePlayerIsAway) {
   const AwayCase& c = GetParam();

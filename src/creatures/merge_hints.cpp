@@ -1,5 +1,6 @@
 #include "creatures/merge_hints.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/animator.h"
@@ -22,11 +23,9 @@ void Merge_hints::show(DragDrop& dog, Look look) {
     if (ring.active_self()) ring.set_active(false);
     return;
   }
-  const char* state = look == Look::Glow ? "hint_glow" : "hint_pulse";
-  auto* anim = ring.get<pf::Animator>();
-  if (ring.active_self() && anim && anim->current_state() == state) return;
   ring.set_active(true);
-  if (anim) anim->play(state, 0, 0);
+  if (auto* anim = ring.get<pf::Animator>())
+    anim->play(look == Look::Glow ? "hint_glow" : "hint_pulse", 0, 0);
 }
 
 bool Merge_hints::pair_still_there(const pf::Object& front) const {
@@ -55,41 +54,49 @@ void Merge_hints::choose_pair(const pf::Object& front) {
   });
 }
 
+void Merge_hints::choose(std::vector<Lit>& wanted) {
+  const pf::Object& front = *front_layer(Panel_center);
+  if (app().input().gesture_active()) {
+    // Only a finger on the screen can be dragging a dog.
+    const DragDrop* dragged = nullptr;
+    for_each_hatched_dog(front, [&](DragDrop& d) {
+      if (d.interaction) dragged = &d;
+    });
+    if (dragged && can_merge(*dragged))
+      for_each_hatched_dog(front, [&](DragDrop& d) {
+        if (&d != dragged && d.level == dragged->level) wanted.push_back({&d.object(), Look::Glow});
+      });
+    return;
+  }
+  if (idle < kIdleBeforePulse) return;
+  if (!pair_still_there(front)) choose_pair(front);
+  for (const pf::Handle& h : pair_)
+    if (h) wanted.push_back({h, Look::Pulse});
+}
+
 void Merge_hints::update(float dt) {
   const pf::PointerInput& input = app().input();
   if (input.presses() != presses_seen_ || input.gesture_active()) {
     presses_seen_ = input.presses();
     idle = 0;
+    pair_[0].reset();
+    pair_[1].reset();
   } else {
     idle += dt;
   }
 
-  pf::Object* front = front_layer(Panel_center);
-  const DragDrop* dragged = nullptr;
-  for_each_hatched_dog(*front, [&](DragDrop& d) {
-    if (d.interaction) dragged = &d;
-  });
-
-  if (!dragged && idle >= kIdleBeforePulse) {
-    if (!pair_still_there(*front)) choose_pair(*front);
-  } else {
-    pair_[0].reset();
-    pair_[1].reset();
-  }
+  wanted_.clear();
+  choose(wanted_);
+  auto same = [](const Lit& a, const Lit& b) { return a.dog.get() == b.dog.get() && a.look == b.look; };
+  // Rings that go, then rings that come; a ring already lit stays as it is.
+  for (const Lit& l : lit_)
+    if (std::none_of(wanted_.begin(), wanted_.end(), [&](const Lit& w) { return same(w, l); }))
+      if (DragDrop* d = dog_of(l.dog)) show(*d, Look::Off);
+  for (const Lit& w : wanted_)
+    if (std::none_of(lit_.begin(), lit_.end(), [&](const Lit& l) { return same(w, l); }))
+      if (DragDrop* d = dog_of(w.dog)) show(*d, w.look);
+  lit_.swap(wanted_);
 
   highlighted = pulsing = 0;
-  const pf::Object* pair[2] = {pair_[0].get(), pair_[1].get()};
-  for (pf::Object* layer : Panel_center) {
-    for_each_hatched_dog(*layer, [&](DragDrop& d) {
-      Look look = Look::Off;
-      if (layer == front && dragged && &d != dragged && d.level == dragged->level && can_merge(d)) {
-        look = Look::Glow;
-        ++highlighted;
-      } else if (pair[0] && (&d.object() == pair[0] || &d.object() == pair[1])) {
-        look = Look::Pulse;
-        ++pulsing;
-      }
-      show(d, look);
-    });
-  }
+  for (const Lit& l : lit_) (l.look == Look::Glow ? highlighted : pulsing) += 1;
 }

@@ -4,6 +4,8 @@
 // merge pulses gently until the next touch.
 #pragma once
 
+#include <vector>
+
 #include "creatures/field_view.h"
 #include "platform/component.h"
 #include "platform/object.h"
@@ -24,11 +26,19 @@ class Merge_hints : public pf::Component {
 
  private:
   enum class Look { Off, Glow, Pulse };
+  struct Lit {
+    pf::Handle dog;
+    Look look;
+  };
   static void show(DragDrop& dog, Look look);
-  // The pair that pulses, kept while both can still merge on the field in front.
+  // The dogs to light now: while a finger drags a dog, the others of its
+  // level; after the idle time, a pair. Only a finger down or a pair to
+  // find makes it look over the field; a pulsing pair is only checked.
+  void choose(std::vector<Lit>& wanted);
   bool pair_still_there(const pf::Object& front) const;
   void choose_pair(const pf::Object& front);
 
   uint64_t presses_seen_ = 0;
   pf::Handle pair_[2];
+  std::vector<Lit> lit_, wanted_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "creatures/income_hook.h"
@@ -47,11 +48,13 @@ void Welcome_back::update(float dt) {
   if (away_at_start_ != -1) {
     const double away = away_at_start_;
     away_at_start_ = -1;
-    if (away < 0)
-      app().log("the clock is " + std::to_string(static_cast<long long>(-away)) +
-                " s behind the last save; nothing is earned while away");
-    else
+    if (away < 0) {
+      char behind[48];
+      std::snprintf(behind, sizeof behind, "%.0f", -away);
+      app().log(std::string("the clock is ") + behind + " s behind the last save; nothing is earned while away");
+    } else {
       come_back(away);
+    }
   } else {
     // Put away by the system and back: no frames ran meanwhile, but the
     // wall clock went on.
@@ -77,6 +80,7 @@ double Welcome_back::field_income_per_second() const {
 }
 
 void Welcome_back::come_back(double seconds) {
+  if (!(seconds >= 0)) return;  // a clock that reads nothing sensible earns nothing
   // Whole minutes; a millisecond of slack for the rounding of clock readings.
   const int minutes = static_cast<int>(std::min(std::floor((seconds + 0.001) / 60), 1e6));
   const float earned = earnings(field_income_per_second(), minutes);

@@ -14,7 +14,8 @@ void Era_badges::update(float) {
     const pf::Object* layer = Panel_center[k];
     bool unseen = false;
     for (pf::Object* o : layer->children()) {
-      if (!o->get<DragDrop>()) continue;  // a lucky banner is no news
+      // Dogs and eggs carry a level's tag or the egg's; a lucky banner is no news.
+      if (o->tag != DragDrop::kEggTag && level_of_tag(o->tag) == 0) continue;
       const bool known = std::any_of(seen_.begin(), seen_.end(),
                                      [&](const Seen& s) { return s.id == o->id() && s.layer == layer; });
       if (known || layer == front || !started_looking_)

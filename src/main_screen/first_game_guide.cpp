@@ -139,13 +139,7 @@ void First_game_guide::show_tap(pf::Vec2 at) {
   // Over the egg, down onto it, up again.
   float p = std::fmod(clock_, kTapPeriod) / kTapPeriod;
   float press = p < 0.45f ? 0 : (p < 0.6f ? smooth((p - 0.45f) / 0.15f) : 1 - smooth((p - 0.6f) / 0.2f));
-  pf::Vec2 tip = at + canvas_offset(10, -20 - 40 * (1 - press));
-  Guide_hand->set_active(true);
-  Guide_hand->set_world_position({tip.x, tip.y, 0});
-  Guide_hand->local_rotation = 0;
-  float s = 1 - 0.12f * press;
-  Guide_hand->local_scale = {s, s, 1};
-  Guide_hand->get<pf::Image>()->color.a = 1;
+  place_hand(at + canvas_offset(10, -20 - 40 * (1 - press)), 0, 1 - 0.12f * press, 1);
 }
 
 void First_game_guide::show_drag(pf::Vec2 from, pf::Vec2 to) {
@@ -157,13 +151,7 @@ void First_game_guide::show_drag(pf::Vec2 from, pf::Vec2 to) {
       t < 0.25f ? 0 : (t < 0.35f ? (t - 0.25f) / 0.1f : (t < 1.55f ? 1 : 1 - smooth((t - 1.55f) / 0.2f)));
   float k = smooth((t - 0.35f) / 1.2f);
   pf::Vec2 at = from + (to - from) * k;
-  pf::Vec2 tip = at + canvas_offset(10, -20 - 30 * (1 - press));
-  Guide_hand->set_active(true);
-  Guide_hand->set_world_position({tip.x, tip.y, 0});
-  Guide_hand->local_rotation = 0;
-  float s = 1 - 0.12f * press;
-  Guide_hand->local_scale = {s, s, 1};
-  Guide_hand->get<pf::Image>()->color.a = pf::clampf(alpha, 0, 1);
+  place_hand(at + canvas_offset(10, -20 - 30 * (1 - press)), 0, 1 - 0.12f * press, pf::clampf(alpha, 0, 1));
 }
 
 void First_game_guide::show_point(pf::Vec2 at) {
@@ -171,10 +159,13 @@ void First_game_guide::show_point(pf::Vec2 at) {
   // Hanging over the button, its hand to the right so that it stays on the
   // screen over the row's first slot, bobbing towards it.
   float bob = std::fabs(std::sin(kPi * clock_ / kPointPeriod));
-  pf::Vec2 tip = at + canvas_offset(10, 60 + 30 * bob);
+  place_hand(at + canvas_offset(10, 60 + 30 * bob), 145, 1, 1);
+}
+
+void First_game_guide::place_hand(pf::Vec2 tip, float rotation, float scale, float alpha) {
   Guide_hand->set_active(true);
   Guide_hand->set_world_position({tip.x, tip.y, 0});
-  Guide_hand->local_rotation = 145;
-  Guide_hand->local_scale = {1, 1, 1};
-  Guide_hand->get<pf::Image>()->color.a = 1;
+  Guide_hand->local_rotation = rotation;
+  Guide_hand->local_scale = {scale, scale, 1};
+  Guide_hand->get<pf::Image>()->color.a = alpha;
 }

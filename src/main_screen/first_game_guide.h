@@ -51,6 +51,8 @@ class First_game_guide : public pf::Component {
   void show_drag(pf::Vec2 from, pf::Vec2 to);
   void show_point(pf::Vec2 at);
   void show_caption(TextId words);
+  // The fingertip at a point; turned, pressed smaller, faded.
+  void place_hand(pf::Vec2 tip, float rotation, float scale, float alpha);
 
   bool loaded_ = false;
   int merges_before_ = 0;

@@ -347,18 +347,23 @@ std::string Runner::queue_tap(const std::string& sel, bool must_be_button) {
   return {};
 }
 
-std::string Runner::drag(const std::string& from, const std::string& to) {
-  pf::Vec2 a, b;
-  if (auto e = resolve_point(from, a, nullptr); !e.empty()) return e;
-  if (auto e = resolve_point(to, b, nullptr); !e.empty()) return e;
+void Runner::move_in_steps(pf::Vec2 a, pf::Vec2 b) {
+  // Six moves, a frame each, the way a finger slides.
   constexpr int kSteps = 6;
-  app_->input().push_down(a);
-  run_frames(1);
   for (int i = 1; i <= kSteps; ++i) {
     float t = static_cast<float>(i) / kSteps;
     app_->input().push_move({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
     run_frames(1);
   }
+}
+
+std::string Runner::drag(const std::string& from, const std::string& to) {
+  pf::Vec2 a, b;
+  if (auto e = resolve_point(from, a, nullptr); !e.empty()) return e;
+  if (auto e = resolve_point(to, b, nullptr); !e.empty()) return e;
+  app_->input().push_down(a);
+  run_frames(1);
+  move_in_steps(a, b);
   app_->input().push_up(b);
   run_frames(1);
   return {};
@@ -382,13 +387,7 @@ std::string Runner::release(const std::string& selector) {
   if (!holding_) return "no finger is held down: hold comes first";
   pf::Vec2 b;
   if (auto e = resolve_point(selector, b, nullptr); !e.empty()) return e;
-  constexpr int kSteps = 6;
-  const pf::Vec2 a = held_at_;
-  for (int i = 1; i <= kSteps; ++i) {
-    float t = static_cast<float>(i) / kSteps;
-    app_->input().push_move({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
-    run_frames(1);
-  }
+  move_in_steps(held_at_, b);
   app_->input().push_up(b);
   run_frames(1);
   holding_ = false;

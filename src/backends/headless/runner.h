@@ -99,6 +99,7 @@ class Runner {
   std::string resolve_point(const std::string& selector, pf::Vec2& screen, pf::Object** object);
   std::string queue_tap(const std::string& selector, bool must_be_button);
   std::string drag(const std::string& from, const std::string& to);
+  void move_in_steps(pf::Vec2 from, pf::Vec2 to);
   std::string expect(const ScriptLine& line);
 
   RunnerOptions opt_;

@@ -45,9 +45,9 @@ void Welcome_back::start() {
 void Welcome_back::update(float dt) {
   const double now = app().wall_clock().now_seconds();
   // The first frame: every dog is on the field and the upgrades are loaded.
-  if (away_at_start_ != -1) {
-    const double away = away_at_start_;
-    away_at_start_ = -1;
+  if (away_at_start_) {
+    const double away = *away_at_start_;
+    away_at_start_.reset();
     if (away < 0) {
       char behind[48];
       std::snprintf(behind, sizeof behind, "%.0f", -away);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "creatures/field_view.h"
@@ -62,7 +63,7 @@ class Welcome_back : public pf::Component {
   // What a finished video pays, scene or no scene: the amount again, stored at once.
   static void pay_double(pf::App& app, float extra);
 
-  double away_at_start_ = -1;  // seconds away found at creation, paid in the first frame
+  std::optional<double> away_at_start_;  // seconds away found at creation, paid in the first frame
   double last_wall_ = 0;
   bool video_running_ = false;
 };

@@ -12,6 +12,7 @@ set(PAWFUSE_ENGINE_SOURCES
   src/platform/animator.cpp
   src/platform/app.cpp
   src/platform/audio.cpp
+  src/platform/clock.cpp
   src/platform/component.cpp
   src/platform/draw_list.cpp
   src/platform/draw_list_diff.cpp
@@ -36,19 +37,24 @@ set(PAWFUSE_GAME_SOURCES
   src/state/language.cpp
   src/state/stored_values.cpp
   src/state/texts.cpp
+  src/state/vibration.cpp
   src/main_screen/collection_scroll.cpp
   src/main_screen/creature_table.cpp
+  src/main_screen/era_badges.cpp
   src/main_screen/era_table.cpp
+  src/main_screen/first_game_guide.cpp
   src/main_screen/game.cpp
   src/main_screen/game_collection.cpp
   src/main_screen/game_discovery.cpp
   src/main_screen/game_menus.cpp
   src/main_screen/privacy_page.cpp
   src/creatures/anim_dead.cpp
+  src/creatures/coin_flight.cpp
   src/creatures/drag_drop.cpp
   src/creatures/egg_placement.cpp
   src/creatures/income_hook.cpp
   src/creatures/level_table.cpp
+  src/creatures/merge_hints.cpp
   src/creatures/monetka_dead_move.cpp
   src/creatures/move.cpp
   src/creatures/sorting_y.cpp
@@ -56,10 +62,13 @@ set(PAWFUSE_GAME_SOURCES
   src/economy/buy_cats.cpp
   src/economy/income.cpp
   src/economy/no_money_dialog.cpp
+  src/economy/price_dimming.cpp
   src/economy/reclam_controller.cpp
   src/economy/shop.cpp
   src/economy/upgrades.cpp
+  src/economy/welcome_back.cpp
   src/persistence/save_load.cpp
+  src/persistence/wall_time.cpp
   src/scenes/final.cpp
   src/scenes/intro.cpp
   src/scenes/loading.cpp
@@ -74,10 +83,12 @@ set(PAWFUSE_GAME_SOURCES
   src/content/main_collection.cpp
   src/content/main_field.cpp
   src/content/main_menus.cpp
+  src/content/main_play_help.cpp
   src/content/main_progress.cpp
   src/content/main_scene.cpp
   src/content/main_scene_economy.cpp
   src/content/main_scene_persistence.cpp
+  src/content/main_welcome_back.cpp
   src/content/scenes.cpp
   src/content/ui_kit.cpp)
 
@@ -114,6 +125,7 @@ set(PAWFUSE_WEB_SOURCES
   src/backends/web/language.cpp
   src/backends/web/web_audio.cpp
   src/backends/web/web_canvas.cpp
+  src/backends/web/web_haptics.cpp
   src/backends/web/web_main.cpp
   src/backends/web/web_prefs.cpp
   src/backends/web/web_system.cpp)

@@ -155,6 +155,32 @@ voice "$work/jingle_bass.wav" bass $jingle_eighth "C3:3 G3:3 C3+C4:8"
 sx -m -v 0.5 "$work/jingle_lead.wav" -v 0.3 "$work/jingle_bass.wav" "$work/jingle.wav"
 sx "$work/jingle.wav" -C 3 "$out/new_cat.ogg" pad 0 0.4 gain -6 reverb 35 50 40 gain -n $fx_peak
 
+# buy: a till's two bright notes over a coin's shimmer (a dog bought)
+buy_eighth=2646 # 0.06 s
+voice "$work/buy_notes.wav" lead $buy_eighth "G5:1 C6:1 E6+G6:6"
+sx "${fmt[@]}" -n "$work/buy_shimmer.wav" synth 0.3 square "%$(semi E7)" synth 0.3 sine mix "%$(semi B7)" \
+    fade q 0.002 0.3 0.27 gain -14 pad 0.12 0
+sx -m -v 0.6 "$work/buy_notes.wav" -v 0.5 "$work/buy_shimmer.wav" "$work/buy.wav"
+sx "$work/buy.wav" -C 3 "$out/buy.ogg" lowpass 7000 reverb 20 50 30 gain -n $fx_peak
+
+# upgrade: a quick climb to a held fifth, a little brighter each step (an upgrade bought)
+up_eighth=2205 # 0.05 s
+voice "$work/up_lead.wav" lead $up_eighth "C5:1 E5:1 G5:1 C6:1 E6:1 G6+C7:8"
+voice "$work/up_bass.wav" bass $up_eighth "C3:5 G3+C4:8"
+sx -m -v 0.55 "$work/up_lead.wav" -v 0.3 "$work/up_bass.wav" "$work/upgrade.wav"
+sx "$work/upgrade.wav" -C 3 "$out/upgrade.ogg" reverb 25 50 35 gain -n $fx_peak
+
+# reward: a sparkle of bells falling into place (a video's reward paid)
+bell() { # a bell: a sine with its octave and twelfth, ringing out over the note
+    sx "${fmt[@]}" -n "$1" synth "$3s" sine "%$2" synth "$3s" sine mix "%$(($2 + 12))" \
+        synth "$3s" sine mix "%$(($2 + 19))" fade q 20s "$3s" "$(($3 * 9 / 10))s" gain -4
+}
+reward_eighth=3087 # 0.07 s
+voice "$work/reward_bells.wav" bell $reward_eighth "B6:1 G6:1 E6:1 B6:1 E7:8"
+voice "$work/reward_pad.wav" pad $reward_eighth "E5+G5+B5:12"
+sx -m -v 0.5 "$work/reward_bells.wav" -v 0.4 "$work/reward_pad.wav" "$work/reward.wav"
+sx "$work/reward.wav" -C 3 "$out/reward.ogg" pad 0 0.2 reverb 40 50 50 gain -n $fx_peak
+
 # Intro theme: calm, 90 beats a minute, F major, eight bars ----------------------------------------------
 eighth=14700 # 1/3 s
 
@@ -226,6 +252,6 @@ loop "$out/gameplay_music.ogg" "25 50 40" \
     -v 0.35 "$work/game_melody.wav" -v 0.2 "$work/game_chords.wav" \
     -v 0.3 "$work/game_bass.wav" -v 0.3 "$work/game_drums.wav"
 
-for f in click coin new_cat intro_music gameplay_music; do
+for f in click coin new_cat buy upgrade reward intro_music gameplay_music; do
     printf '%-16s %6s s  %s bytes\n' "$f.ogg" "$(soxi -D "$out/$f.ogg")" "$(stat -c %s "$out/$f.ogg")"
 done

@@ -94,6 +94,8 @@ const std::map<std::string, std::string> kScreenshots = {
     {"final-en-phone", "final.png"},
     {"main-en-tablet", "main-tablet.png"},
     {"lucky-phone", "lucky.png"},
+    {"guide-egg-en-phone", "guide.png"},
+    {"welcome-back-en-phone", "welcome-back.png"},
 };
 
 void keep_screenshot(const std::string& frame, const std::string& png) {
@@ -542,6 +544,61 @@ TEST_F(RenderTest, EveryDogAndEraAnnouncement) {
   }
 }
 
+// The help drawn over the game and the welcome back, in both languages on
+// every screen: the guide's three steps, the badge of an era with an egg out
+// of sight, the buy menu's locked rows and dimmed prices, a pulsing pair, and
+// the panel of coins earned while away.
+TEST_F(RenderTest, GuideBadgesHintsAndWelcomeBack) {
+  Store first_merge, first_buy, locked;
+  first_merge.ints = {{"look_intro", 1}, {"first_start", 1},       {"opened_cats", 1},
+                      {"Era", 1},        {"save_count_cats01", 2}, {"guide_step", 2}};
+  first_buy.ints = {{"look_intro", 1}, {"first_start", 1},       {"opened_cats", 2},
+                    {"Era", 1},        {"save_count_cats02", 1}, {"guide_step", 3}};
+  first_buy.floats = {{"save_money", 800}};
+  locked.ints = {{"look_intro", 1}, {"first_start", 1}, {"opened_cats", 3}, {"Era", 1}};
+  locked.floats = {{"save_money", 650}, {"save_diamond", 0}};
+  const Store mid = midgame();
+  // Saved an hour before the headless clock's start, before the first frame reads it.
+  const std::string an_hour_ago = "pref save_wall_time text " +
+                                  std::to_string(static_cast<long long>(HeadlessClock::kStart) - 3600) +
+                                  "\nwait 1";
+  struct Case {
+    const char* name;
+    const Store* store;  // null: a first start
+    const char* script;
+    const char* shown;
+  } cases[] = {
+      {"guide-egg", nullptr, "wait 1", "Guide_hand"},
+      {"guide-merge", &first_merge, "wait 1", "Guide_hand"},
+      {"guide-buy", &first_buy, "wait 1", "Guide_hand"},
+      {"badges", nullptr, "", "Badge_era_1"},
+      {"buy-locked", &locked, "wait 1\npress button_menu_addcat_open\nwait 0.6", "Text_locked_buy_cat_3"},
+      {"pulse", nullptr, "", "Panel_center_1"},
+      {"welcome-back", &mid, an_hour_ago.c_str(), "Button_welcome_back_double"},
+  };
+  for (const Shape& shape : kShapes) {
+    for (Language lang : kLanguages) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + shape.name + " " + code(lang));
+        std::string script = c.script;
+        const Store* store = c.store;
+        if (std::string(c.name) == "badges") {
+          // Looking at the second era while the first egg lands on the first.
+          store = &mid;
+          script = "wait 1\npress Button_era_2\nwait 2.5";
+        } else if (std::string(c.name) == "pulse") {
+          store = &mid;
+          script = "wait 11";
+        }
+        boot(shape, 3, lang, store ? *store : Store{});
+        if (!play(script)) continue;
+        ASSERT_TRUE(active(c.shown)) << c.shown << " is not shown";
+        shot(std::string(c.name) + "-" + code(lang));
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Drawing only what changed (the window's software path).
 
@@ -855,7 +912,8 @@ TEST_F(RenderTest, ThePrebuiltArtHoldsEveryStillPictureOfTheReferenceScreen) {
 // ---------------------------------------------------------------------------
 // Sounds.
 
-const char* const kClips[] = {"click", "coin", "new_cat", "intro_music", "gameplay_music"};
+const char* const kClips[] = {"click",   "coin",   "new_cat",     "buy",
+                              "upgrade", "reward", "intro_music", "gameplay_music"};
 
 // The loudest sample of a clip as the mixer holds it (16-bit), 0..1.
 double peak(const Mix_Chunk& c) {

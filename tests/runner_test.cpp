@@ -501,7 +501,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "script line 2: fly Dog_1: unknown command fly"},
         ExitCase{"AnUnknownSelector", "tap Dog_9\n", 1, "script line 1: tap Dog_9: no object named Dog_9"},
         ExitCase{"AnUnknownDragTarget", "frames 1\ndrag Dog_1 Basket\n", 1, "script line 2"},
-        ExitCase{"PressOfSomethingElse", "press Text_demo\n", 1, "Text_demo is not a button"}),
+        ExitCase{"PressOfSomethingElse", "press Text_demo\n", 1, "Text_demo is not a button"},
+        ExitCase{"AwayBackwards", "quit\naway -60\n", 1, "script line 2: away -60: away takes seconds"},
+        ExitCase{"AReleaseWithNothingHeld", "frames 1\nrelease Dog_1\n", 1,
+                 "script line 2: release Dog_1: no finger is held down"},
+        ExitCase{"TwoHolds", "frames 1\nhold Dog_1\nhold Dog_2\n", 1,
+                 "script line 3: hold Dog_2: a finger is already held down"},
+        ExitCase{"AHoldAndItsRelease", "frames 1\nhold Dog_1\nrelease Dog_2\nquit\naway 60\n", 0, ""}),
     [](const auto& info) { return info.param.name; });
 
 // Numbers the runner cannot honour stop it with a clear message rather than

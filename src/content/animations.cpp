@@ -148,6 +148,51 @@ Clip lucky_show() {
   return c;
 }
 
+Clip merge_burst() {
+  static const Clip c = make("merge_burst", 0.55f, false, [](float n) {
+    pf::Pose p;
+    float s = 0.35f + 1.0f * ease_out(n);
+    p.scale = {s, s};
+    p.rotation = -30 * n;
+    p.alpha = n < 0.3f ? 1 : 1 - (n - 0.3f) / 0.7f;
+    return p;
+  });
+  return c;
+}
+
+Clip hint_glow() {
+  static const Clip c = make("hint_glow", 0.8f, true, [](float n) {
+    pf::Pose p;
+    p.alpha = 0.75f + 0.25f * std::sin(2 * kPi * n);
+    return p;
+  });
+  return c;
+}
+
+Clip hint_pulse() {
+  // Slow and small: an invitation, not an alarm.
+  static const Clip c = make("hint_pulse", 1.4f, true, [](float n) {
+    pf::Pose p;
+    float beat = 0.5f - 0.5f * std::cos(2 * kPi * n);
+    float s = 0.92f + 0.14f * beat;
+    p.scale = {s, s};
+    p.alpha = 0.45f + 0.55f * beat;
+    return p;
+  });
+  return c;
+}
+
+Clip badge_pop() {
+  static const Clip c = make("badge_pop", 2.0f, true, [](float n) {
+    pf::Pose p;
+    float s = n < 0.1f ? 1.25f - 0.25f * ease_out(n / 0.1f)
+                       : 1 + 0.12f * std::fmax(0.0f, std::sin(kPi * (n - 0.8f) / 0.2f));
+    p.scale = {s, s};
+    return p;
+  });
+  return c;
+}
+
 Clip dim_in() {
   static const Clip c = make("dim_in", 0.15f, false, [](float n) {
     pf::Pose p;

@@ -25,6 +25,10 @@ Clip cat_walk();          // looping bob while the bool "cat_move" is true
 Clip popup_rise();        // a pop-up swells in and fades over its one second
 Clip bang_burst();        // the hatch burst grows and fades
 Clip lucky_show();        // the lucky banner pops in, stays, fades and ends itself
+Clip merge_burst();       // the burst at a merge point grows, turns and fades
+Clip hint_glow();         // a dog of the dragged one's level glows softly
+Clip hint_pulse();        // a pair that could merge pulses gently
+Clip badge_pop();         // an era button's badge pops in and beats now and then
 Clip dim_in();            // the veil behind a dialog fades in
 Clip panel_in();          // a dialog's form grows into place with a little overshoot
 

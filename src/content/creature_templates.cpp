@@ -7,6 +7,7 @@
 #include "content/main_scene.h"
 #include "content/ui_kit.h"
 #include "creatures/anim_dead.h"
+#include "creatures/coin_flight.h"
 #include "creatures/drag_drop.h"
 #include "creatures/level_table.h"
 #include "creatures/monetka_dead_move.h"
@@ -29,6 +30,8 @@ struct CreatureKit {
   const pf::Template* plus_diamond = nullptr;
   const pf::Template* bang = nullptr;
   const pf::Template* lucky = nullptr;
+  const pf::Template* burst = nullptr;
+  const pf::Template* lucky_burst = nullptr;
   std::array<pf::Object*, 3> layers{};
   pf::Canvas* canvas = nullptr;
 };
@@ -49,15 +52,37 @@ void build_dog(pf::Object& root, const CreatureKit& kit, const LevelRow& row) {
   dog.plus_diamond = kit.plus_diamond;
   dog.cats = kit.cats;
   dog.Panel_lucky = kit.lucky;
+  dog.merge_burst = kit.burst;
+  dog.merge_burst_lucky = kit.lucky_burst;
   dog.Panel_center = kit.layers;
   dog.canvas = kit.canvas;
+  // The ring the field's hints light up: over the dog, catching no touches.
+  pf::Object& hint = kit::image(root.scene(), root, "Merge_hint", "hint_ring", {0, 0}, {300, 300});
+  kit::no_rays(hint);
+  auto& glow = hint.add<pf::Animator>();
+  glow.add_state(anim::hint_glow());
+  glow.add_state(anim::hint_pulse());
+  hint.set_active(false);
+  dog.Merge_hint = &hint;
   // A dog is made at the scene's root and moves under its field layer when it
   // comes to life; joining the layer at once already keeps it from being drawn
   // for a frame at the root's scale (world units, 192 times too big).
   root.set_parent(kit.layers[static_cast<size_t>(row.layer - 1)], true);
 }
 
-void build_popup(pf::Object& root, const char* icon, pf::Color color) {
+// The coin (or diamond) that flies from a pop-up to its balance.
+void build_flight(pf::Object& root, const char* icon, pf::Object* balance_icon) {
+  root.set_size({84, 84});
+  root.add<pf::Image>(icon).raycast_target = false;
+  root.add<Coin_flight>().target = balance_icon;
+}
+
+struct PopupFlight {
+  const pf::Template* flight;
+  pf::Object* effects;
+};
+
+void build_popup(pf::Object& root, const char* icon, pf::Color color, PopupFlight flight) {
   // The box sits above the point it is made at, so the amount shows over the dog's head.
   root.rect.pivot = {0.2f, -0.6f};
   root.set_size({180, 110});
@@ -73,6 +98,9 @@ void build_popup(pf::Object& root, const char* icon, pf::Color color) {
   a.add_state(anim::popup_rise());
   a.play("popup_rise");
   root.add<Monetka_dead_move>();
+  auto& send = root.add<Send_to_balance>();
+  send.flight = flight.flight;
+  send.Effects = flight.effects;
 }
 
 void build_bang(pf::Object& root) {
@@ -82,6 +110,18 @@ void build_bang(pf::Object& root) {
   auto& a = root.add<pf::Animator>();
   a.add_state(anim::bang_burst());
   a.play("bang_burst");
+  root.add<Taxi_dead>();
+}
+
+// The burst where two dogs merged; a lucky merge's is bigger and golden.
+void build_merge_burst(pf::Object& root, bool lucky) {
+  root.set_size({360, 360});
+  root.local_scale = lucky ? pf::Vec3{1.7f, 1.7f, 1} : pf::Vec3{1, 1, 1};
+  auto& img = root.add<pf::Image>(lucky ? "merge_burst_lucky" : "merge_burst");
+  img.raycast_target = false;
+  auto& a = root.add<pf::Animator>();
+  a.add_state(anim::merge_burst());
+  a.play("merge_burst");
   root.add<Taxi_dead>();
 }
 
@@ -107,12 +147,23 @@ void build_creature_templates(MainScene& ms) {
   auto kit = std::make_shared<CreatureKit>();
   kit->layers = ms.layers;
   kit->canvas = ms.canvas->get<pf::Canvas>();
-  kit->plus_money = &s.add_template("plus_money", [](pf::Object& root) {
-    build_popup(root, "popup_coin", {0.45f, 0.27f, 0.02f, 1});
+  const PopupFlight coins{
+      &s.add_template("Coin_flight",
+                      [icon = ms.coin_icon](pf::Object& root) { build_flight(root, "coin", icon); }),
+      ms.effects};
+  const PopupFlight diamonds{
+      &s.add_template("Diamond_flight",
+                      [icon = ms.diamond_icon](pf::Object& root) { build_flight(root, "diamond", icon); }),
+      ms.effects};
+  kit->plus_money = &s.add_template("plus_money", [coins](pf::Object& root) {
+    build_popup(root, "popup_coin", {0.45f, 0.27f, 0.02f, 1}, coins);
   });
-  kit->plus_diamond = &s.add_template("plus_diamond", [](pf::Object& root) {
-    build_popup(root, "popup_diamond", {0.05f, 0.3f, 0.55f, 1});
+  kit->plus_diamond = &s.add_template("plus_diamond", [diamonds](pf::Object& root) {
+    build_popup(root, "popup_diamond", {0.05f, 0.3f, 0.55f, 1}, diamonds);
   });
+  kit->burst = &s.add_template("Merge_burst", [](pf::Object& root) { build_merge_burst(root, false); });
+  kit->lucky_burst =
+      &s.add_template("Merge_burst_lucky", [](pf::Object& root) { build_merge_burst(root, true); });
   kit->bang = &s.add_template("bang_anim", build_bang);
   kit->lucky = &s.add_template("Panel_lucky", build_lucky);
   for (const LevelRow& row : kLevelTable) {

@@ -46,8 +46,10 @@ void field_rect(pf::Object& o, float outset) {
   o.set_anchored_position({0, 0});
 }
 
-pf::Text& balance_row(pf::Scene& s, pf::Object& bar, const char* icon, const char* text_name, float y) {
+pf::Text& balance_row(pf::Scene& s, pf::Object& bar, const char* icon, const char* text_name, float y,
+                      pf::Object*& icon_out) {
   pf::Object& i = kit::image(s, bar, "", icon, {0, 0}, {72, 72});
+  icon_out = &i;
   kit::anchor(i, {0, 1});
   i.set_anchored_position({56, y});
   kit::no_rays(i);
@@ -114,8 +116,8 @@ void build_field_and_bar(MainScene& ms) {
   pf::Object& bar = s.create("Bar", &canvas);
   strip(bar, true, kBarHeight);
   ms.bar = &bar;
-  g.Text_money = &balance_row(s, bar, "coin", "Text_money", -52);
-  g.Text_diamond = &balance_row(s, bar, "diamond", "Text_diamond", -140);
+  g.Text_money = &balance_row(s, bar, "coin", "Text_money", -52, ms.coin_icon);
+  g.Text_diamond = &balance_row(s, bar, "diamond", "Text_diamond", -140, ms.diamond_icon);
 
   pf::Object** era_buttons[] = {&g.Button_era_1, &g.Button_era_2, &g.Button_era_3};
   for (int k = 1; k <= 3; ++k) {
@@ -158,6 +160,12 @@ void build_field_and_bar(MainScene& ms) {
   pf::Object& bottom = s.create("Bottom_bar", &canvas);
   strip(bottom, false, kBottomBarHeight);
   ms.bottom_bar = &bottom;
+
+  // The guide's hand and the coins flying to the bar: over both bars and the
+  // field, under every menu.
+  pf::Object& effects = s.create("Effects", &canvas);
+  kit::stretch(effects);
+  ms.effects = &effects;
 
   pf::Object& menus = s.create("Menus", &canvas);
   kit::stretch(menus);

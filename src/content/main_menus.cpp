@@ -61,14 +61,29 @@ void build_settings_panel(MainScene& ms) {
     g.Button_change_language[static_cast<size_t>(i)] = &flag;
   }
 
-  // The sound button shows the sound as it is; a press turns it the other way.
+  // The sound and the vibration side by side: each button shows its switch
+  // as it is, and a press turns it the other way.
+  constexpr float kSwitchY = -40, kLabelY = -175, kSwitchX = 170;
   g.Button_change_sound_on = &kit::button(
       s, *d.form, "button_menu_configuratin_sound_off", [&g] { g.button_menu_configuratin_sound_off(); },
-      "sound_on", {0, -70}, {200, 200}, "Button_change_sound_on");
+      "sound_on", {-kSwitchX, kSwitchY}, {180, 180}, "Button_change_sound_on");
   g.Button_change_sound_off = &kit::button(
       s, *d.form, "button_menu_configuratin_sound_on", [&g] { g.button_menu_configuratin_sound_on(); },
-      "sound_off", {0, -70}, {200, 200}, "Button_change_sound_off");
+      "sound_off", {-kSwitchX, kSwitchY}, {180, 180}, "Button_change_sound_off");
   g.Button_change_sound_off->set_active(false);
+  g.Text_sound =
+      &kit::text(s, *d.form, "Text_sound", TextId::settings_sound, 40, {-kSwitchX, kLabelY}, {320, 70});
+  g.Button_vibration_on = &kit::button(
+      s, *d.form, "button_menu_configuratin_vibration_off",
+      [&g] { g.button_menu_configuratin_vibration_off(); }, "vibration_on", {kSwitchX, kSwitchY}, {180, 180},
+      "Button_vibration_on");
+  g.Button_vibration_off = &kit::button(
+      s, *d.form, "button_menu_configuratin_vibration_on",
+      [&g] { g.button_menu_configuratin_vibration_on(); }, "vibration_off", {kSwitchX, kSwitchY}, {180, 180},
+      "Button_vibration_off");
+  g.Button_vibration_off->set_active(false);
+  g.Text_vibration = &kit::text(s, *d.form, "Text_vibration", TextId::settings_vibration, 40,
+                                {kSwitchX, kLabelY}, {320, 70});
 
   pf::Object& privacy = kit::button(s, *d.form, "button_menu_configuratin_privacy_policy",
                                     [&g] { g.button_menu_configuratin_privacy_policy(); }, "button_blue",

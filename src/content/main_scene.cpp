@@ -11,6 +11,8 @@ void build_main_scene(pf::Scene& scene) {
   build_creature_templates(ms);
   build_progress_menus(ms);
   build_economy_menus(ms);
+  build_play_help(ms);
+  build_welcome_back(ms);
   announcements_to_front(ms);
   build_persistence(ms);
   build_main_music(ms);

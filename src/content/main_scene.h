@@ -11,19 +11,25 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 
+class Buy_cats;
 class Game;
 
 struct MainScene {
   pf::Scene* scene = nullptr;
-  pf::Object* canvas = nullptr;                       // the object named "Canvas"
-  pf::Object* bar = nullptr;                          // top bar: balances, countdown, era buttons
-  pf::Object* field = nullptr;                        // the play field frame holding the three layers
-  std::array<pf::Object*, 3> layers{};                // Panel_center_1..3: levels 1-5, 6-10, 11-15
-  pf::Object* bottom_bar = nullptr;                   // the row of menu buttons under the field
-  pf::Object* menus = nullptr;                        // parent of menus and dialogs, drawn above all else
+  pf::Object* canvas = nullptr;         // the object named "Canvas"
+  pf::Object* bar = nullptr;            // top bar: balances, countdown, era buttons
+  pf::Object* field = nullptr;          // the play field frame holding the three layers
+  std::array<pf::Object*, 3> layers{};  // Panel_center_1..3: levels 1-5, 6-10, 11-15
+  pf::Object* bottom_bar = nullptr;     // the row of menu buttons under the field
+  pf::Object* effects = nullptr;        // over the field and the bars, under the menus
+  pf::Object* menus = nullptr;          // parent of menus and dialogs, drawn above all else
+  pf::Object* coin_icon = nullptr;      // the balances' icons in the bar
+  pf::Object* diamond_icon = nullptr;
   pf::Object* main_object = nullptr;                  // carries Game and Buy_cats and their audio source
   std::array<const pf::Template*, kMaxLevel> cats{};  // creature templates, index = level - 1
   Game* game = nullptr;
+  Buy_cats* buy = nullptr;
+  pf::Object* buy_button = nullptr;  // the bottom row's button that opens the buy menu
 };
 
 void build_main_scene(pf::Scene& scene);
@@ -33,6 +39,8 @@ void build_field_and_bar(MainScene& ms);       // main_screen + creatures
 void build_creature_templates(MainScene& ms);  // creatures
 void build_progress_menus(MainScene& ms);      // new-dog and era panels, collection, help, settings
 void build_economy_menus(MainScene& ms);       // buy menu, upgrades, shop, no-money dialog
+void build_play_help(MainScene& ms);           // the first game's guide, merge hints, era badges
+void build_welcome_back(MainScene& ms);        // the panel of coins earned while away
 void announcements_to_front(MainScene& ms);    // the new-dog and era panels over every menu
 void build_persistence(MainScene& ms);         // Save_load
 void build_main_music(MainScene& ms);          // music_controller

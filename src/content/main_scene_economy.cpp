@@ -10,6 +10,7 @@
 #include "content/ui_kit.h"
 #include "creatures/anim_dead.h"
 #include "economy/buy_cats.h"
+#include "economy/price_dimming.h"
 #include "economy/reclam_controller.h"
 #include "economy/shop.h"
 #include "economy/upgrades.h"
@@ -39,6 +40,7 @@ pf::Object& price_button(pf::Scene& s, pf::Object& parent, const std::string& ha
   bool coins = currency == Currency::Coins;
   pf::Object& b = kit::button(s, parent, handler, std::move(action), coins ? "button_green" : "button_blue",
                               pos, size, object_name);
+  b.add<pf::CanvasGroup>();  // dimmed while the price is out of reach
   float icon = size.y * 0.7f;
   kit::no_rays(
       kit::image(s, b, "", coins ? "coin" : "diamond", {-size.x / 2 + icon / 2 + 18, 0}, {icon, icon}));
@@ -101,8 +103,43 @@ void build_buy_menu(MainScene& ms, Buy_cats& buy) {
         kit::image(s, row, "Panel_blocked_buy_cat_" + n, "panel", {0, 0}, {kRowWidth, 280}, kLockedTint);
     buy.Panel_blocked_buy_cat[i] = &locked;
     kit::no_rays(kit::image(s, locked, "", sprite, {-295, 0}, {190, 190}, {0.1f, 0.1f, 0.15f, 0.55f}));
-    kit::no_rays(kit::image(s, locked, "", "lock", {100, 0}, {170, 170}));
+    kit::no_rays(kit::image(s, locked, "", "lock", {10, 0}, {150, 150}));
+    buy.Text_locked_buy_cat[i] =
+        &kit::text(s, locked, "Text_locked_buy_cat_" + n, "", 40, {240, 0}, {270, 200}, kOnButton);
   }
+}
+
+// The buy menu's ten prices, dimmed while the balance is short of them.
+void dim_buy_prices(MainScene& ms, Buy_cats& buy) {
+  auto& dim = ms.main_object->add<Price_dimming>();
+  dim.menu = buy.Menu_addcat;
+  for (int k = 1; k <= kBuyableDogs; ++k) {
+    const int i = k - 1;
+    for (Currency c : {Currency::Coins, Currency::Diamonds}) {
+      const char* kind = c == Currency::Coins ? "button_money_buy_cat0" : "button_diamond_buy_cat0";
+      pf::Object* b = buy.Menu_addcat->find_descendant(kind + digit(k));
+      dim.prices.push_back({b ? b->get<pf::CanvasGroup>() : nullptr, c,
+                            c == Currency::Coins ? &buy.money_buy_cat[i] : &buy.diamond_buy_cat[i]});
+    }
+  }
+}
+
+void dim_upgrade_prices(pf::Object& host, Upgrades& up) {
+  auto& dim = host.add<Price_dimming>();
+  dim.menu = up.menuUpgrade;
+  for (int i = 0; i < kUpgrades; ++i) {
+    dim.prices.push_back(
+        {up.Button_money_upgrade[i]->get<pf::CanvasGroup>(), Currency::Coins, &up.price_money_upgrade[i]});
+    dim.prices.push_back({up.Button_diamond_upgrade[i]->get<pf::CanvasGroup>(), Currency::Diamonds,
+                          &up.price_diamond_upgrade[i]});
+  }
+}
+
+// A second voice beside a component's click: the sound of what a press bought.
+pf::Object& sound_source(pf::Scene& s, pf::Object& parent, const std::string& name) {
+  pf::Object& o = s.create(name, &parent);
+  o.add<pf::AudioSource>();
+  return o;
 }
 
 // The "FULL" notice pops in, shakes its head, holds, fades and ends itself.
@@ -205,7 +242,8 @@ void build_shop_menu(MainScene& ms, Shop& shop, reclam_controller& ads) {
 
 // The three menus of the economy open from the left half of the bottom row.
 void build_open_buttons(MainScene& ms, Buy_cats& buy, Upgrades& up, Shop& shop) {
-  bottom_button(ms, 0, "button_menu_addcat_open", "icon_cart", [&buy] { buy.button_menu_addcat_open(); });
+  ms.buy_button = &bottom_button(ms, 0, "button_menu_addcat_open", "icon_cart",
+                                 [&buy] { buy.button_menu_addcat_open(); });
   bottom_button(ms, 1, "button_open_upgrades_menu", "icon_upgrade",
                 [&up] { up.button_open_upgrades_menu(); });
   bottom_button(ms, 2, "button_shop_open", "icon_shop", [&shop] { shop.button_shop_open(); });
@@ -225,7 +263,11 @@ void build_economy_menus(MainScene& ms) {
   for (int i = 0; i < kBuyableDogs; ++i) buy.cat[i] = ms.cats[static_cast<size_t>(kBuyTable[i].level - 1)];
   buy.Panel_center_1 = ms.layers[0];
 
-  Upgrades& up = controller(ms, "Upgrades").add<Upgrades>();
+  ms.buy = &buy;
+  buy.Sound_buy = &sound_source(*ms.scene, *ms.main_object, "Sound_buy");
+  pf::Object& upgrades_object = controller(ms, "Upgrades");
+  Upgrades& up = upgrades_object.add<Upgrades>();
+  up.Sound_upgrade = &sound_source(*ms.scene, upgrades_object, "Sound_upgrade");
   pf::Object& shop_object = controller(ms, "Shop");
   Shop& shop = shop_object.add<Shop>();
   reclam_controller& ads = shop_object.add<reclam_controller>();
@@ -238,6 +280,8 @@ void build_economy_menus(MainScene& ms) {
   build_shop_menu(ms, shop, ads);
   build_no_money_dialog(ms, buy, shop);
   build_open_buttons(ms, buy, up, shop);
+  dim_buy_prices(ms, buy);
+  dim_upgrade_prices(upgrades_object, up);
 
   up.no_money = buy.no_money;
   shop.Menu_no_money = buy.no_money.Menu_no_money;

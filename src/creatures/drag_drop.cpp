@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "state/component_kit.h"
 #include "state/format_money.h"
+#include "state/vibration.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ void DragDrop::needs(pf::Needs& need) const {
   need("plus_diamond", plus_diamond);
   need("cats", cats);
   need("Panel_lucky", Panel_lucky);
+  need("merge_burst", merge_burst);
+  need("merge_burst_lucky", merge_burst_lucky);
+  need("Merge_hint", Merge_hint);
   need("Panel_center", Panel_center);
   need("canvas", canvas);
 }
@@ -213,19 +217,17 @@ void DragDrop::on_end_drag(const pf::PointerEvent&) {
   // The top level never merges; the others only with their own kind, never
   // with an egg. A level with nothing two above it merges without a draw.
   if (merges_ && curObj->tag == object().tag) {
-    if (!lucky_draw_) {
-      merge_into(*cat_up_level);
-    } else {
+    bool lucky = false;
+    if (lucky_draw_) {
       int r = app().random().range_int(1, 100);
       random_chance = static_cast<float>(r);
-      bool lucky = Upgrades::upgrade_lucky_lvl > 1 && static_cast<float>(r) <= Upgrades::upgrade_lucky_lvl;
-      if (lucky) {
-        merge_into(*cat_up_up_level);
-        void_panel_lucky();
-      } else {
-        merge_into(*cat_up_level);
-      }
+      lucky = Upgrades::upgrade_lucky_lvl > 1 && static_cast<float>(r) <= Upgrades::upgrade_lucky_lvl;
     }
+    merge_into(lucky ? *cat_up_up_level : *cat_up_level);
+    if (lucky) void_panel_lucky();
+    show_merge_burst(lucky);
+    ++merges_made;
+    buzz(app(), Buzz::Merge);
     scene().destroy(*curObj.get());
     scene().destroy(object());
   }
@@ -239,6 +241,15 @@ void DragDrop::merge_into(const pf::Template& result) {
   fresh.local_scale = object().local_scale;
   Save_load::save_data_bool = true;
   play_clip(fresh, new_cat);
+}
+
+void DragDrop::show_merge_burst(bool lucky) {
+  // On the field over the dogs, outside the layers like the hatch burst, so
+  // that it never counts towards the field limit.
+  pf::Object& burst =
+      scene().instantiate(lucky ? *merge_burst_lucky : *merge_burst, object().world_position(), 0);
+  pf::Object* layer = object().parent();
+  if (layer && layer->parent()) burst.set_parent(layer->parent());
 }
 
 void DragDrop::void_panel_lucky() {

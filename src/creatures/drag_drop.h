@@ -22,6 +22,9 @@ struct Camera;
 
 class DragDrop : public pf::Component {
  public:
+  // Merges made in this run of the application (the first game's guide waits for one).
+  inline static int merges_made = 0;
+
   // Set on each template.
   std::string money_blink = "coin";  // clip of a tap reward
   std::string new_cat = "new_cat";   // clip of hatching and of a merge result
@@ -31,6 +34,11 @@ class DragDrop : public pf::Component {
   const pf::Template* plus_diamond = nullptr;
   std::array<const pf::Template*, kMaxLevel> cats{};  // every level's template, index = level - 1
   const pf::Template* Panel_lucky = nullptr;
+  // The burst at the point of a merge, and the bigger one of a lucky merge.
+  const pf::Template* merge_burst = nullptr;
+  const pf::Template* merge_burst_lucky = nullptr;
+  // A ring on the dog that the field's hints light up (drawing only).
+  pf::Object* Merge_hint = nullptr;
   // The field layers Panel_center_1..3 (a dog moves under its level's at its
   // creation) and the canvas a drag is measured by.
   std::array<pf::Object*, 3> Panel_center{};
@@ -93,6 +101,7 @@ class DragDrop : public pf::Component {
   // The field borders on the current screen.
   void find_borders();
   void merge_into(const pf::Template& result);
+  void show_merge_burst(bool lucky);
   void show_popup(const pf::Template& popup, const std::string& text);
   void set_collider(bool on);
 

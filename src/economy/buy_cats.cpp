@@ -26,6 +26,8 @@ void Buy_cats::needs(pf::Needs& need) const {
   need("Text_description_buy_cat", Text_description_buy_cat);
   need("Text_money_buy_cat", Text_money_buy_cat);
   need("Text_diamond_buy_cat", Text_diamond_buy_cat);
+  need("Text_locked_buy_cat", Text_locked_buy_cat);
+  need("Sound_buy", Sound_buy);
 }
 
 void Buy_cats::start() {
@@ -64,6 +66,9 @@ void Buy_cats::InsertAllText() {
     // A buyable dog goes by its name in the collection.
     say(Text_name_buy_cat[i], tr(creature_row(kBuyTable[i].level)->name, language));
     say(Text_description_buy_cat[i], tr(TextId::buy_purchased, language), {std::to_string(count_buy_cat[i])});
+    // The level whose discovery opens the row: the one above the dog.
+    say(Text_locked_buy_cat[i], tr(TextId::buy_unlock_hint, language),
+        {std::to_string(kBuyTable[i].level + 1)});
   }
 }
 
@@ -111,6 +116,7 @@ void Buy_cats::button_buy(int k, Currency currency) {
     InsertAllText();
     curcatObj = cat[i];
     instantiate_cat();
+    play_clip(*Sound_buy, buy);
   }
   play_clip(object(), click);
 }

@@ -34,6 +34,11 @@ class Buy_cats : public pf::Component {
   std::array<pf::Text*, kBuyableDogs> Text_description_buy_cat{};  // "Purchased: N"
   std::array<pf::Text*, kBuyableDogs> Text_money_buy_cat{};
   std::array<pf::Text*, kBuyableDogs> Text_diamond_buy_cat{};
+  // On each locked row: what opens it, "Discover level N".
+  std::array<pf::Text*, kBuyableDogs> Text_locked_buy_cat{};
+  // A voice of its own for the sound of a dog bought, beside the click.
+  pf::Object* Sound_buy = nullptr;
+  std::string buy = "buy";
 
   // State.
   std::array<int, kBuyableDogs> count_buy_cat{};      // persisted

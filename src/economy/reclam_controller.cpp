@@ -5,6 +5,7 @@
 #include "main_screen/game.h"
 #include "persistence/save_load.h"
 #include "platform/app.h"
+#include "state/component_kit.h"
 #include "state/texts.h"
 
 void reclam_controller::start() {
@@ -55,6 +56,7 @@ void reclam_controller::on_video_result(pf::AdResult result) {
   if (result != pf::AdResult::Finished) return;  // skipped or failed: nothing earned
   pay_reward(app());
   timer += kCooldown;  // on top of what is left
+  play_clip(object(), reward);
 }
 
 void reclam_controller::pay_reward(pf::App& app) {

@@ -25,6 +25,7 @@ class reclam_controller : public pf::Component {
   static constexpr float kAcceptBelow = 0.5f;
 
   pf::Text* Text_button_free_diamond = nullptr;  // scene reference
+  std::string reward = "reward";                 // played on this object's source when a video pays
   float timer = 0;                               // cooldown left, seconds
 
   void needs(pf::Needs& need) const override { need("Text_button_free_diamond", Text_button_free_diamond); }

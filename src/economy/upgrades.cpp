@@ -40,6 +40,7 @@ void Upgrades::needs(pf::Needs& need) const {
   need("Button_money_upgrade", Button_money_upgrade);
   need("Button_diamond_upgrade", Button_diamond_upgrade);
   no_money.needs(need);
+  need("Sound_upgrade", Sound_upgrade);
 }
 
 void Upgrades::start() {
@@ -130,4 +131,5 @@ void Upgrades::button_upgrade(int k, Currency currency) {
   prefs.set_float(u.key, lvl);
   Save_load::save_data_bool = true;
   InsertAllText();
+  play_clip(*Sound_upgrade, upgrade);
 }

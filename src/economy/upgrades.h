@@ -38,6 +38,9 @@ class Upgrades : public pf::Component {
   std::array<pf::Object*, kUpgrades> Button_money_upgrade{};
   std::array<pf::Object*, kUpgrades> Button_diamond_upgrade{};
   NoMoneyDialog no_money;
+  // A voice of its own for the sound of an upgrade bought, beside the click.
+  pf::Object* Sound_upgrade = nullptr;
+  std::string upgrade = "upgrade";
 
   // The price of the next level of upgrade k, set from its price row.
   std::array<float, kUpgrades> price_money_upgrade{};

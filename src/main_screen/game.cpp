@@ -17,6 +17,7 @@
 #include "state/language.h"
 #include "state/stored_values.h"
 #include "state/texts.h"
+#include "state/vibration.h"
 
 namespace {
 
@@ -94,6 +95,10 @@ void Game::needs(pf::Needs& need) const {
   need("Menu_collection_panel_configuration", Menu_collection_panel_configuration);
   need("Menu_configuration_childform", Menu_configuration_childform);
   need("Text_privacy_policy", Text_privacy_policy);
+  need("Button_vibration_on", Button_vibration_on);
+  need("Button_vibration_off", Button_vibration_off);
+  need("Text_sound", Text_sound);
+  need("Text_vibration", Text_vibration);
 }
 
 void Game::start() {
@@ -104,6 +109,8 @@ void Game::start() {
   a.audio().set_listener_volume(1);
   Button_change_sound_on->set_active(true);
   Button_change_sound_off->set_active(false);
+  // The vibration's choice, unlike the sound's, is kept.
+  show_vibration_switch(vibration_on(a));
 
   music_controller::intro_music_play = false;
   music_controller::gameplay_music_play = true;

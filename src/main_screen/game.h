@@ -101,6 +101,12 @@ class Game : public pf::Component {
   // Scaled with the other menus' forms, so that no menu outgrows another on a tablet.
   pf::Object* Menu_configuration_childform = nullptr;
   pf::Text* Text_privacy_policy = nullptr;
+  // The vibration switch beside the sound's, each with its label. The
+  // choice is stored (state/vibration.h); Button_vibration_on shows while on.
+  pf::Object* Button_vibration_on = nullptr;
+  pf::Object* Button_vibration_off = nullptr;
+  pf::Text* Text_sound = nullptr;
+  pf::Text* Text_vibration = nullptr;
   // Clips played on this object's own audio source.
   std::string click = "click";
   std::string new_cat = "new_cat";
@@ -162,6 +168,8 @@ class Game : public pf::Component {
   void button_menu_configuratin_language(Language language);
   void button_menu_configuratin_sound_on();
   void button_menu_configuratin_sound_off();
+  void button_menu_configuratin_vibration_on();
+  void button_menu_configuratin_vibration_off();
   void button_menu_configuratin_privacy_policy();
 
  private:
@@ -183,6 +191,7 @@ class Game : public pf::Component {
   // and the slots, as Menu_collection fills them, without opening anything.
   void fill_collection();
   void menu_help_opened();
+  void show_vibration_switch(bool on);
 
   // What the balance texts show now, so they are rebuilt only on a change.
   float shown_money_ = std::numeric_limits<float>::quiet_NaN();

@@ -25,6 +25,8 @@ void Game::fill_collection() {
   say(text_header_collection, tr(TextId::collection_header, language));
   say(text_header_collection_configuration, tr(TextId::settings_header, language));
   say(Text_privacy_policy, tr(TextId::privacy_policy, language));
+  say(Text_sound, tr(TextId::settings_sound, language));
+  say(Text_vibration, tr(TextId::settings_vibration, language));
   // Only the flags of the other languages show: a press switches to one.
   if (language.known())
     for (int i = 0; i < kLanguageCount; ++i)

@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "scenes/scene_ids.h"
 #include "state/texts.h"
+#include "state/vibration.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void Game::New_cat() {
     set_sprite(*Image_new_cat, sprite_cat[static_cast<size_t>(row.sprite_field)]);
     say(Text_name_panel_new_cat, tr(row.name, language));
     say(Text_description_panel_new_cat, tr(row.description, language));
+    buzz(app(), Buzz::Discovery);
   }
   // Nothing is left to announce once every level is known; a request then
   // would keep the panel coming back every frame.

@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 #include "state/asset_dir.h"
 #include "state/texts.h"
+#include "state/vibration.h"
 
 void Game::button_menu_help_enter() {
   Menu_collection_panel->set_active(false);
@@ -66,5 +67,22 @@ void Game::button_menu_configuratin_sound_off() {
 void Game::button_menu_configuratin_privacy_policy() {
   // Handed to the system's browser as an address; nothing is run through a shell.
   app().system().open_url(privacy_page_url(app().settings().privacy_url, asset_dir()));
+  play_clip(click);
+}
+
+void Game::show_vibration_switch(bool on) {
+  Button_vibration_on->set_active(on);
+  Button_vibration_off->set_active(!on);
+}
+
+void Game::button_menu_configuratin_vibration_on() {
+  set_vibration(app(), true);
+  show_vibration_switch(true);
+  play_clip(click);
+}
+
+void Game::button_menu_configuratin_vibration_off() {
+  set_vibration(app(), false);
+  show_vibration_switch(false);
   play_clip(click);
 }

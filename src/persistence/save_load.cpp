@@ -3,6 +3,7 @@
 #include "creatures/drag_drop.h"
 #include "creatures/egg_placement.h"
 #include "main_screen/game.h"
+#include "persistence/wall_time.h"
 #include "platform/app.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -95,14 +96,17 @@ void Save_load::save_moment(pf::Scene& scene) {
   }
   // The balances with the field they go with: an egg just bought comes back
   // with the balance that paid for it, never with the coins from before.
-  write_balances(prefs);
+  write_balances(scene.app());
 }
 
-void Save_load::Save_money_diamond() { write_balances(app().prefs()); }
+void Save_load::Save_money_diamond() { write_balances(app()); }
 
-void Save_load::write_balances(pf::PrefStore& prefs) {
+void Save_load::write_balances(pf::App& app) {
+  pf::PrefStore& prefs = app.prefs();
   prefs.set_float("save_money", Game::money);
   prefs.set_float("save_diamond", Game::diamond);
+  // The time away at the next start counts from the last moment stored.
+  store_wall_time(app);
 }
 
 void Save_load::schedule_balance_save() {

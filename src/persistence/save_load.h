@@ -13,6 +13,7 @@
 #include "platform/math.h"
 
 namespace pf {
+class App;
 class Object;
 class PrefStore;
 class Scene;
@@ -53,6 +54,7 @@ class Save_load : public pf::Component {
   static std::string egg_key(int level);    // "save_count_eggs01" ...
 
  private:
-  static void write_balances(pf::PrefStore& prefs);
+  // Both balances, and when this moment was by the wall clock.
+  static void write_balances(pf::App& app);
   void schedule_balance_save();
 };

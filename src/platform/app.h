@@ -12,6 +12,8 @@
 #include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/clock.h"
+#include "platform/haptics.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -26,6 +28,9 @@ struct Services {
   AdsService* ads = nullptr;
   AudioOut* audio = nullptr;
   const TextMeasure* text = nullptr;
+  // Optional: without them the system's clock, and no vibration.
+  const WallClock* clock = nullptr;
+  Haptics* haptics = nullptr;
 };
 
 // Settings that come from outside the game (command line or environment).
@@ -71,6 +76,8 @@ class App {
   SystemServices& system() { return *services_.system; }
   AdsService& ads() { return *services_.ads; }
   const TextMeasure& text_measure() const { return *services_.text; }
+  const WallClock& wall_clock() const { return services_.clock ? *services_.clock : system_clock_; }
+  Haptics& haptics() { return services_.haptics ? *services_.haptics : no_haptics_; }
   AudioMixer& audio() { return mixer_; }
   PointerInput& input() { return input_; }
   Camera& camera() { return camera_; }
@@ -93,6 +100,8 @@ class App {
   void swap_scene(int number);
 
   Services services_;
+  SystemWallClock system_clock_;
+  NoHaptics no_haptics_;
   Random random_;
   AudioMixer mixer_;
   PointerInput input_;

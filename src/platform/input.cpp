@@ -123,6 +123,7 @@ void PointerInput::dispatch(Scene& scene, const Camera& camera) {
       case Raw::Down: {
         if (down_) break;
         down_ = true;
+        ++presses_;
         dragging_ = false;
         finger_ = e.finger;
         press_pos_ = last_pos_ = position_ = e.pos;

@@ -28,6 +28,8 @@ class PointerInput {
 
   Vec2 position() const { return position_; }
   bool gesture_active() const { return down_; }
+  // How many fingers have touched the screen so far: a change means a touch.
+  uint64_t presses() const { return presses_; }
   // Movement past which a press becomes a drag: about 8 density-independent
   // pixels, as phones count a tap that slides under the thumb.
   static constexpr float kDragSlopDp = 8;
@@ -63,6 +65,7 @@ class PointerInput {
   int finger_ = -1;
   Vec2 press_pos_, last_pos_, position_;
   uint32_t receiver_ = 0;
+  uint64_t presses_ = 0;
   float pixels_per_dp_ = SystemServices::kDefaultPixelsPerDp;
 };
 

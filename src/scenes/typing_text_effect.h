@@ -26,8 +26,15 @@ class Typing_text_effect : public pf::Component {
   void start() override;
   // Timed routine: waits, then appends one character after another.
   void PlayText();
+  // Shows the rest of the story at once (a tap on it).
+  void finish();
+
+  // A tap on a story finishes the typing of every story on the screen.
+  bool receives_pointer() const override { return true; }
+  void on_click(const pf::PointerEvent&) override;
 
  private:
   void type_from(size_t index);
   std::vector<std::string> letters_;
+  size_t next_ = 0;  // the letter to type next; past the end once all show
 };

@@ -1,7 +1,9 @@
 #include "state/class_wide.h"
 
+#include "creatures/drag_drop.h"
 #include "economy/reclam_controller.h"
 #include "economy/upgrades.h"
+#include "economy/welcome_back.h"
 #include "main_screen/game.h"
 #include "persistence/save_load.h"
 #include "scenes/loading.h"
@@ -26,4 +28,6 @@ void reset_class_wide_state() {
   music_controller::intro_music_play = false;
   music_controller::gameplay_music_play = false;
   loading::ratio_phone = false;
+  DragDrop::merges_made = 0;
+  Welcome_back::start_of_run_checked = false;
 }

@@ -303,6 +303,11 @@ function soundsAsked(site, from) {
   return [...new Set(site.requests.slice(from).filter((r) => r.startsWith('/assets/sounds/')))].sort();
 }
 
+// How many sounds the game has: one set is one file of each.
+async function soundCount() {
+  return (await readdir(path.join(root, 'assets/sounds'))).filter((f) => f.endsWith('.ogg')).length;
+}
+
 async function gameStory(page, cdp, site, from) {
   // The start card's touch opened the sound: the intro's music plays.
   let d = await until(page, 'the intro', (d) => d.scene === 1, 30000);
@@ -319,7 +324,7 @@ async function gameStory(page, cdp, site, from) {
   await shot(page, 'game-main');
   check(await page.evaluate(() => window.__persistAsked) === 0, 'nothing to keep yet, storage should not be asked for');
   const sounds = soundsAsked(site, from);
-  check(sounds.length === 5 && sounds.every((r) => r.endsWith('.ogg')),
+  check(sounds.length === (await soundCount()) && sounds.every((r) => r.endsWith('.ogg')),
         `one sound set, Ogg, should have been downloaded: ${JSON.stringify(sounds)}`);
 
   // A tap that slides a few pixels under the thumb still hatches the egg.
@@ -520,7 +525,7 @@ async function aacStory(page, site, base) {
   while (!(await musicPlaying(page, 21.33)) && Date.now() - start < 10000) await page.waitForTimeout(100);
   check(await musicPlaying(page, 21.33), "the intro's music should play from its AAC copy");
   const sounds = soundsAsked(site, from);
-  check(sounds.length === 5 && sounds.every((r) => r.endsWith('.m4a')),
+  check(sounds.length === (await soundCount()) && sounds.every((r) => r.endsWith('.m4a')),
         `one sound set, AAC, should have been downloaded: ${JSON.stringify(sounds)}`);
   console.log('ok sound: AAC where Ogg cannot play, one set downloaded, the music plays');
 }

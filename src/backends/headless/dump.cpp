@@ -3,7 +3,10 @@
 #include <string>
 
 #include "creatures/level_table.h"
+#include "creatures/merge_hints.h"
 #include "economy/upgrades.h"
+#include "economy/welcome_back.h"
+#include "main_screen/first_game_guide.h"
 #include "main_screen/game.h"
 #include "platform/object.h"
 #include "platform/ui.h"
@@ -39,6 +42,33 @@ nlohmann::json field_counts(pf::Scene& scene) {
   return field;
 }
 
+template <class T>
+T* find_component(pf::Scene& scene) {
+  for (pf::Component* c : scene.components())
+    if (auto* t = dynamic_cast<T*>(c); t && !c->object().destroyed()) return t;
+  return nullptr;
+}
+
+// The help drawn over the game, where the scene has it (null elsewhere).
+void help_while_playing(pf::Scene& scene, nlohmann::json& j) {
+  const auto* guide = find_component<First_game_guide>(scene);
+  j["guide"] =
+      guide ? nlohmann::json{{"step", guide->step},
+                             {"pointing_at", guide->pointing_at.empty() ? nlohmann::json(nullptr)
+                                                                        : nlohmann::json(guide->pointing_at)}}
+            : nlohmann::json(nullptr);
+  const auto* hints = find_component<Merge_hints>(scene);
+  j["hints"] = hints ? nlohmann::json{{"idle", hints->idle},
+                                      {"highlighted", hints->highlighted},
+                                      {"pulsing", hints->pulsing}}
+                     : nlohmann::json(nullptr);
+  const auto* back = find_component<Welcome_back>(scene);
+  j["welcome_back"] = back ? nlohmann::json{{"amount", back->amount},
+                                            {"minutes_away", back->minutes_away},
+                                            {"doubled", back->doubled}}
+                           : nlohmann::json(nullptr);
+}
+
 }  // namespace
 
 nlohmann::json dump_game(pf::App& app) {
@@ -71,7 +101,7 @@ nlohmann::json dump_game(pf::App& app) {
   j["field"] = field_counts(scene);
 
   nlohmann::json active = nlohmann::json::object(), texts = nlohmann::json::object();
-  nlohmann::json images = nlohmann::json::object();
+  nlohmann::json images = nlohmann::json::object(), fades = nlohmann::json::object();
   // Objects made from templates (notices, pop-ups), counted by name while active.
   nlohmann::json clones = nlohmann::json::object();
   scene.walk([&](pf::Object& o) {
@@ -81,11 +111,15 @@ nlohmann::json dump_game(pf::App& app) {
     if (auto* t = o.get<pf::Text>(); t && !texts.contains(o.name())) texts[o.name()] = t->text;
     // Fades and curtains show only in an image's opacity.
     if (auto* img = o.get<pf::Image>(); img && !images.contains(o.name())) images[o.name()] = img->color.a;
+    // A canvas group fades a whole subtree: a dimmed price, a field layer out of view.
+    if (auto* g = o.get<pf::CanvasGroup>(); g && !fades.contains(o.name())) fades[o.name()] = g->alpha;
   });
   j["active"] = std::move(active);
   j["texts"] = std::move(texts);
   j["images"] = std::move(images);
   j["clones"] = std::move(clones);
+  j["fades"] = std::move(fades);
+  help_while_playing(scene, j);
 
   nlohmann::json prefs = nlohmann::json::object();
   for (auto& [k, v] : app.prefs().entries()) prefs[k] = pref_value(v);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/app.h"
+#include "platform/clock.h"
 #include "platform/services.h"
 
 class HeadlessSystem : public pf::SystemServices {
@@ -27,4 +29,19 @@ class HeadlessSystem : public pf::SystemServices {
   void log(std::string_view line) override {
     if (echo_log) std::cerr << "[log] " << line << '\n';
   }
+};
+
+// The wall clock of a headless run: it starts at a fixed moment and runs
+// with the game's time only, across restarts too, so that a run gives the
+// same result on every machine and a restart is never a time away. The
+// script's `away` moves it on.
+class HeadlessClock : public pf::WallClock {
+ public:
+  static constexpr double kStart = 1700000000;  // 2023-11-14 22:13:20 UTC
+
+  // The application that runs now (none between two runs).
+  const pf::App* app = nullptr;
+  double earlier = 0;  // game time of the runs before, and the time away
+
+  double now_seconds() const override { return kStart + earlier + (app ? app->time() : 0); }
 };

@@ -192,14 +192,19 @@ void Runner::boot(int scene) {
     prefs_ = std::move(store);
   }
   refusal_ = file_prefs_ ? file_prefs_->refusal() : std::string();
-  pf::Services s{prefs_.get(), services_.system ? services_.system : &system_, &ads_,
+  pf::Services s{prefs_.get(),
+                 services_.system ? services_.system : &system_,
+                 &ads_,
                  services_.audio ? services_.audio : audio_.get(),
-                 services_.text ? services_.text : &measure_};
+                 services_.text ? services_.text : &measure_,
+                 &clock_,
+                 &haptics_};
   app_ = std::make_unique<pf::App>(s, opt_.seed);
   app_->settings() = opt_.settings;
   store_log_->attach(app_.get());
   if (scene_installer()) scene_installer()(*app_);
   if (!app_->has_scene(scene)) app_->register_scene(scene, [](pf::Scene&) {});
+  clock_.app = app_.get();
   app_->start(scene);
 }
 
@@ -208,12 +213,17 @@ void Runner::shutdown() {
   app_->quit();
   collect_events();
   store_log_->detach();
+  // The wall clock goes on from where this run left it.
+  clock_.earlier += app_->time();
+  clock_.app = nullptr;
+  holding_ = false;
   app_.reset();
 }
 
 void Runner::collect_events() {
   for (auto& s : app_->audio().take_started()) sounds_.push_back(s);
   for (auto& l : app_->take_log()) log_.push_back(l);
+  for (int ms : haptics_.take()) vibrations_.push_back(ms);
 }
 
 void Runner::run_frames(int n) {
@@ -235,6 +245,8 @@ nlohmann::json Runner::snapshot() {
   nlohmann::json j = dump_game(*app_);
   j["sounds"] = sounds_;
   j["log"] = log_;
+  j["vibrations"] = vibrations_;
+  j["wall_clock"] = clock_.now_seconds();
   return j;
 }
 
@@ -242,6 +254,7 @@ nlohmann::json Runner::dump() {
   nlohmann::json j = snapshot();
   sounds_.clear();
   log_.clear();
+  vibrations_.clear();
   return j;
 }
 
@@ -334,20 +347,60 @@ std::string Runner::queue_tap(const std::string& sel, bool must_be_button) {
   return {};
 }
 
-std::string Runner::drag(const std::string& from, const std::string& to) {
-  pf::Vec2 a, b;
-  if (auto e = resolve_point(from, a, nullptr); !e.empty()) return e;
-  if (auto e = resolve_point(to, b, nullptr); !e.empty()) return e;
+void Runner::move_in_steps(pf::Vec2 a, pf::Vec2 b) {
+  // Six moves, a frame each, the way a finger slides.
   constexpr int kSteps = 6;
-  app_->input().push_down(a);
-  run_frames(1);
   for (int i = 1; i <= kSteps; ++i) {
     float t = static_cast<float>(i) / kSteps;
     app_->input().push_move({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
     run_frames(1);
   }
+}
+
+std::string Runner::drag(const std::string& from, const std::string& to) {
+  pf::Vec2 a, b;
+  if (auto e = resolve_point(from, a, nullptr); !e.empty()) return e;
+  if (auto e = resolve_point(to, b, nullptr); !e.empty()) return e;
+  app_->input().push_down(a);
+  run_frames(1);
+  move_in_steps(a, b);
   app_->input().push_up(b);
   run_frames(1);
+  return {};
+}
+
+std::string Runner::hold(const std::string& selector) {
+  if (holding_) return "a finger is already held down: release it first";
+  pf::Vec2 a;
+  if (auto e = resolve_point(selector, a, nullptr); !e.empty()) return e;
+  // Down, then just past the drag slop: the drag has begun and goes on.
+  app_->input().push_down(a);
+  run_frames(1);
+  held_at_ = {a.x + app_->input().drag_threshold() + 2, a.y};
+  app_->input().push_move(held_at_);
+  run_frames(1);
+  holding_ = true;
+  return {};
+}
+
+std::string Runner::release(const std::string& selector) {
+  if (!holding_) return "no finger is held down: hold comes first";
+  pf::Vec2 b;
+  if (auto e = resolve_point(selector, b, nullptr); !e.empty()) return e;
+  move_in_steps(held_at_, b);
+  app_->input().push_up(b);
+  run_frames(1);
+  holding_ = false;
+  return {};
+}
+
+std::string Runner::away(double seconds) {
+  // Between a quit or a restart and the next start only the clock moves on.
+  // A game that is running is first put away by the system, as a phone's
+  // home button does, and comes back to the later time at its next frame.
+  if (!app_->quitting() && app_->frame_count() > 0) app_->suspend();
+  clock_.earlier += seconds;
+  collect_events();
   return {};
 }
 
@@ -492,6 +545,16 @@ std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
   } else if (l.verb == "drag") {
     if (!need(2)) return "drag takes two selectors";
     return drag(a[0], a[1]);
+  } else if (l.verb == "hold") {
+    if (!need(1)) return "hold takes one selector";
+    return hold(a[0]);
+  } else if (l.verb == "release") {
+    if (!need(1)) return "release takes one selector";
+    return release(a[0]);
+  } else if (l.verb == "away") {
+    double s;
+    if (!need(1) || !parse_float(a[0], s) || s < 0) return "away takes seconds (0 or more)";
+    return away(s);
   } else if (l.verb == "quit") {
     app_->quit();
     collect_events();

@@ -99,6 +99,7 @@ class Runner {
   std::string resolve_point(const std::string& selector, pf::Vec2& screen, pf::Object** object);
   std::string queue_tap(const std::string& selector, bool must_be_button);
   std::string drag(const std::string& from, const std::string& to);
+  void move_in_steps(pf::Vec2 from, pf::Vec2 to);
   std::string expect(const ScriptLine& line);
 
   RunnerOptions opt_;
@@ -107,6 +108,8 @@ class Runner {
   HeadlessSystem system_;
   pf::SimulatedAds ads_;
   pf::FixedTextMeasure measure_;
+  HeadlessClock clock_;
+  pf::RecordingHaptics haptics_;
   std::unique_ptr<pf::AudioOut> audio_;
   std::shared_ptr<pf::StoreLog> store_log_ = pf::StoreLog::make();
   std::unique_ptr<pf::PrefStore> prefs_;
@@ -114,4 +117,11 @@ class Runner {
   std::string refusal_;
   std::unique_ptr<pf::App> app_;
   std::vector<std::string> sounds_, log_;
+  std::vector<int> vibrations_;
+  // `hold` keeps a finger down on the field until `release`.
+  bool holding_ = false;
+  pf::Vec2 held_at_;
+  std::string away(double seconds);
+  std::string hold(const std::string& selector);
+  std::string release(const std::string& selector);
 };

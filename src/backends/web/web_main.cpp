@@ -16,6 +16,7 @@
 #include "backends/web/web_canvas.h"
 #include "backends/web/web_pacing.h"
 #include "backends/web/web_prefs.h"
+#include "backends/web/web_haptics.h"
 #include "backends/web/web_system.h"
 #include "content/scenes.h"
 #include "main_screen/game.h"
@@ -184,6 +185,7 @@ struct Web {
   WebPacing pacing{emscripten_get_now()};
   bool looping = false;  // the browser calls for frames
   WebAudio audio;
+  WebHaptics haptics;
   std::unique_ptr<pf::SimulatedAds> ads;
   std::unique_ptr<LocalStoragePrefStore> prefs;
   std::unique_ptr<pf::App> app;
@@ -220,7 +222,7 @@ struct Web {
       else
         early_log.push_back(line);
     });
-    pf::Services services{prefs.get(), &system, ads.get(), &audio, &measure};
+    pf::Services services{prefs.get(), &system, ads.get(), &audio, &measure, nullptr, &haptics};
     app = std::make_unique<pf::App>(services, seed++);
     for (const std::string& line : early_log) app->log(line);
     early_log.clear();

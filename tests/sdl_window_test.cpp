@@ -830,6 +830,34 @@ TEST(RendererChoice, AnOpenGlOnTheCpuIsPassedOverAndAGpusIsKept) {
     EXPECT_FALSE(sdl::cpu_opengl(gpu)) << gpu;
 }
 
+// A system with no GPU device is not asked for its OpenGL at all: loading
+// Mesa to learn that it draws on the CPU costs the game tens of megabytes.
+TEST(RendererChoice, AGpuIsADeviceUnderDri) {
+  namespace fs = std::filesystem;
+  const fs::path dev = fs::path(testing::TempDir()) / "pawfuse-dev";
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    bool gpu;
+  } cases[] = {
+      {"no dri folder", {}, false},
+      {"a dri folder with only its links", {"dri/by-path/x"}, false},
+      {"a render node", {"dri/renderD128"}, true},
+      {"a card", {"dri/card0"}, true},
+      {"NVIDIA's control device", {"nvidiactl"}, true},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dev);
+    fs::create_directories(dev);
+    for (const std::string& f : c.files) {
+      fs::create_directories((dev / f).parent_path());
+      std::ofstream(dev / f).put('\n');
+    }
+    EXPECT_EQ(sdl::gpu_device_present(dev.string()), c.gpu) << c.what;
+  }
+  fs::remove_all(dev);
+}
+
 // On this machine's kind (no GPU), left to choose, the window draws on its
 // own surface, and shows only the boxes that changed.
 #if defined(__has_feature)

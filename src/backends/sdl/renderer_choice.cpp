@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 namespace sdl {
 
@@ -24,6 +26,22 @@ std::string gl_renderer_name() {
   return name ? reinterpret_cast<const char*>(name) : "";
 }
 }  // namespace
+
+bool gpu_device_present(const std::string& dev) {
+#ifdef __linux__
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(dev + "/nvidiactl", ec)) return true;
+  for (fs::directory_iterator it(dev + "/dri", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return false;
+#else
+  (void)dev;
+  return true;
+#endif
+}
 
 bool cpu_opengl(const std::string& gl_renderer) {
   std::string n = lower(gl_renderer);
@@ -46,6 +64,9 @@ Drawing choose_drawing(SDL_Window* window) {
     return d;
   };
   if (named && SDL_strcasecmp(asked, "software") == 0) return surface("");
+  // Without a GPU, any OpenGL is one on the CPU: not even loading it to ask
+  // keeps Mesa's libraries (tens of megabytes) out of the game's memory.
+  if (!named && !gpu_device_present("/dev")) return surface("no GPU device");
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, named ? 0 : SDL_RENDERER_ACCELERATED);
   if (!r) return surface("no accelerated renderer");
   SDL_RendererInfo info{};

@@ -92,12 +92,31 @@
     });
   }
 
+  // The browser lets a new version take over only once the old one has
+  // answered what it was asked, which a busy machine can stretch past the
+  // wait above. Until the player touches the start card nothing has begun,
+  // so a take-over that comes late still opens the page again as the new one.
+  function takeOverLateBeforeTheGameBegins() {
+    const card = document.getElementById('start');
+    if (!worker || !card) return;
+    let begun = false;
+    card.addEventListener('click', () => { begun = true; }, { once: true, capture: true });
+    worker.addEventListener('controllerchange', () => {
+      if (begun) return;
+      console.log('[pawfuse] a new version of the game takes over');
+      window.location.reload();
+    });
+  }
+
   takeOverByWaitingVersion().then((tookOver) => {
     if (tookOver) {
       console.log('[pawfuse] a new version of the game takes over');
       window.location.reload();
     }
-    else start();
+    else {
+      takeOverLateBeforeTheGameBegins();
+      start();
+    }
   });
 
   // A page brought back from the browser's back-forward cache has already

@@ -160,6 +160,8 @@ async function unreadableAndDamaged(browser, base) {
   const page = await context.newPage();
   await page.goto(`${base}/?scene=100`);
   await until(page, 'the demo', (d) => d.scene === 100);
+  // Stored while no game runs, so that no game leaving the page saves over it.
+  await page.goto(`${base}/page.css`);
   await page.evaluate((s) => localStorage.setItem('pawfuse.store', s), STORED);
   await page.goto(`${base}/?scene=3&failreads`);
   await start(page);
@@ -185,10 +187,17 @@ async function unreadableAndDamaged(browser, base) {
   const kept = await page.evaluate(() => localStorage.getItem('pawfuse.store.broken-1'));
   check(kept === damaged, 'the damaged game should be kept aside as it was');
   // Damaged again and again: the last three copies stay.
+  // The damage is done while no game runs (a game leaving the page saves
+  // its own store over it), and each copy is waited for: the page makes it
+  // when it opens the store, once it holds the tab's lock.
   for (const n of [2, 3, 4]) {
-    await page.evaluate((s) => localStorage.setItem('pawfuse.store', s), damaged.replace('1.5', `${n}.5`));
+    const again = damaged.replace('1.5', `${n}.5`);
+    await page.goto(`${base}/page.css`);
+    await page.evaluate((s) => localStorage.setItem('pawfuse.store', s), again);
     await page.goto(`${base}/?scene=100`);
     await until(page, 'the demo', (d) => d.scene === 100);
+    await page.waitForFunction((s) => Object.keys(localStorage).some((k) => k.includes('.broken-') && localStorage.getItem(k) === s),
+                               again, { timeout: 15000, polling: 100 });
   }
   const copies = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.includes('.broken-')).sort());
   check(JSON.stringify(copies) === JSON.stringify(['pawfuse.store.broken-2', 'pawfuse.store.broken-3', 'pawfuse.store.broken-4']),

@@ -92,6 +92,11 @@
     });
   }
 
+  function openAsTheNewVersion() {
+    console.log('[pawfuse] a new version of the game takes over');
+    window.location.reload();
+  }
+
   // The browser lets a new version take over only once the old one has
   // answered what it was asked, which a busy machine can stretch past the
   // wait above. Until the player touches the start card nothing has begun,
@@ -101,18 +106,11 @@
     if (!worker || !card) return;
     let begun = false;
     card.addEventListener('click', () => { begun = true; }, { once: true, capture: true });
-    worker.addEventListener('controllerchange', () => {
-      if (begun) return;
-      console.log('[pawfuse] a new version of the game takes over');
-      window.location.reload();
-    });
+    worker.addEventListener('controllerchange', () => { if (!begun) openAsTheNewVersion(); });
   }
 
   takeOverByWaitingVersion().then((tookOver) => {
-    if (tookOver) {
-      console.log('[pawfuse] a new version of the game takes over');
-      window.location.reload();
-    }
+    if (tookOver) openAsTheNewVersion();
     else {
       takeOverLateBeforeTheGameBegins();
       start();

@@ -558,6 +558,64 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"TheShortestFrame", kTwoFrames, 0, "", "--headless --frame-time 0.0001 --script -"}),
     [](const auto& info) { return info.param.name; });
 
+// A script's first line gives options as ctest gives them, so a script plays
+// the same run by hand; the command line wins over it.
+INSTANTIATE_TEST_SUITE_P(
+    ArgsLine, RunnerExitTest,
+    ::testing::Values(
+        ExitCase{"TakenByHand",
+                 "# args: --scene 100 --seed 7 --frame-time 0.5\nframes 2\nexpect scene == 100\n"
+                 "expect time == 1\n",
+                 0, "", "--headless --script -"},
+        ExitCase{"TheCommandLineWins",
+                 "# args: --scene 3 --frame-time 0.5\nframes 2\nexpect scene == 100\n"
+                 "expect time == 1\n",
+                 0, "", "--headless --scene 100 --script -"},
+        ExitCase{"QuotedWords", "# args: --scene 100 --system-language \"Russian\"\nframes 1\n", 0, "",
+                 "--headless --script -"},
+        ExitCase{"OnlyTheFirstLine", "frames 1\n# args: --scene 3\nexpect scene == 100\n", 0, "",
+                 "--headless --scene 100 --script -"},
+        ExitCase{"ABadOption", "# args: --seed 7x\nframes 1\n", 2,
+                 "the script's # args line: --seed takes a whole number", "--headless --script -"},
+        ExitCase{"NoRunnerOption", "# args: --scene 100 --bot 3\nframes 1\n", 2,
+                 "the script's # args line gives --bot, which is no runner option", "--headless --script -"}),
+    [](const auto& info) { return info.param.name; });
+
+// Shared steps: `include FILE` plays another script's lines in place, found
+// beside the script that names it; a failure names both lines.
+TEST(RunnerBinaryTest, IncludePlaysSharedStepsInPlace) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "steps" / "deeper");
+  std::ofstream(dir.path() / "steps" / "setup.pfs") << "# two frames, then deeper steps\nframes 2\n"
+                                                       "include deeper/more.pfs\n";
+  std::ofstream(dir.path() / "steps" / "deeper" / "more.pfs") << "frames 3\n";
+  std::ofstream(dir.path() / "steps" / "broken.pfs") << "frames 1\nexpect frame == 99\n";
+  std::ofstream(dir.path() / "steps" / "loop.pfs") << "include loop.pfs\n";
+  struct Case {
+    const char* what;
+    std::string script;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"nested", "# args: --scene 100\ninclude steps/setup.pfs\nexpect frame == 5\n", 0, ""},
+      {"failing", "# args: --scene 100\ninclude steps/broken.pfs\n", 1,
+       "script line 2: include steps/broken.pfs: " + (dir.path() / "steps" / "broken.pfs").string() +
+           " line 2: expect frame == 99: expected frame == 99, found 1"},
+      {"absent", "# args: --scene 100\ninclude steps/none.pfs\n", 1, "cannot read the script"},
+      {"itself", "# args: --scene 100\ninclude steps/loop.pfs\n", 1, "includes nest deeper than 16 files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path script = dir.path() / "story.pfs";
+    std::ofstream(script) << c.script;
+    Outcome o = run_command("--headless --script '" + script.string() + "'");
+    EXPECT_EQ(o.status, c.status) << o.err;
+    if (!c.message.empty()) {
+      EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+  }
+}
+
 // A store path that is no file is refused with status 2, and nothing there
 // is moved, opened or made; a pipe does not hold the game.
 TEST(RunnerBinaryTest, AStorePathThatIsNoFileIsRefused) {
@@ -610,6 +668,25 @@ TEST_F(RunnerTest, ASecondGameOnTheSameStoreIsRefused) {
   Outcome later = run_binary("--scene 100 --prefs '" + opt.prefs_file + "'",
                              "expect prefs.save_diamond == 7\nexpect prefs.save_money == 5\n");
   EXPECT_EQ(later.status, 0) << later.err;
+}
+
+// A scene built without a reference it needs ends the game with status 1 and
+// the reference's name, not with an abort.
+TEST_F(RunnerTest, AWiringFaultEndsWithStatusOneAndItsName) {
+  struct Needy : pf::Component {
+    pf::Text* label = nullptr;
+    void needs(pf::Needs& need) const override { need("label", label); }
+  };
+  Runner::scene_installer() = [](pf::App& app) {
+    app.register_scene(kTestScene, [](pf::Scene& s) { s.create("Holder").add<Needy>(); });
+  };
+  std::ostringstream err;
+  const int status = report_wiring_faults([] { return play("frames 1\n").status; }, err);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.str().find("pawfuse: a scene is wired wrong: scene 7 was built without references: object "
+                           "\"Holder\" lacks label"),
+            std::string::npos)
+      << err.str();
 }
 
 // A player whose store has one damaged value finds every other part of the

@@ -10,6 +10,7 @@
 #include "backends/headless/dump.h"
 #include "platform/file_prefs.h"
 #include "platform/object.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
 #include "state/class_wide.h"
 
@@ -147,6 +148,31 @@ std::string parse_runner_options(const std::vector<std::string>& args, RunnerOpt
     opt.given.insert(a);
   }
   return {};
+}
+
+std::string apply_script_options(std::istream& script, const std::vector<std::string>& command_line,
+                                 RunnerOptions& opt) {
+  const std::vector<std::string> words = script_options(script);
+  if (words.empty()) return {};
+  RunnerOptions merged = opt;
+  std::vector<std::string> rest;
+  if (std::string e = parse_runner_options(words, merged, rest); !e.empty())
+    return "the script's # args line: " + e;
+  if (!rest.empty()) return "the script's # args line gives " + rest.front() + ", which is no runner option";
+  // The command line was read once already, so it reads again without fault.
+  rest.clear();
+  parse_runner_options(command_line, merged, rest);
+  opt = std::move(merged);
+  return {};
+}
+
+int report_wiring_faults(const std::function<int()>& game, std::ostream& err) {
+  try {
+    return game();
+  } catch (const pf::MissingReference& e) {
+    err << "pawfuse: a scene is wired wrong: " << e.what() << '\n';
+    return 1;
+  }
 }
 
 std::string script_problem(const std::string& path) {
@@ -521,6 +547,37 @@ std::string Runner::expect(const ScriptLine& line) {
   return {};
 }
 
+void Runner::set_script_path(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  folders_.assign(1, path == "-" || folder.empty() ? "." : folder);
+}
+
+std::string Runner::include(const std::string& file, std::ostream& out) {
+  // Deep enough for steps built on steps; a file that includes itself stops here.
+  constexpr size_t kMostNested = 16;
+  if (folders_.size() > kMostNested)
+    return "includes nest deeper than 16 files (does a file include itself?)";
+  std::filesystem::path path(file);
+  if (path.is_relative()) path = std::filesystem::path(folders_.back()) / path;
+  if (std::string e = script_problem(path.string()); !e.empty()) return e;
+  std::ifstream in(path);
+  const std::vector<ScriptLine> lines = parse_script(in);
+  if (in.bad()) return "cannot read " + path.string();
+  const std::string folder = path.parent_path().string();
+  folders_.push_back(folder.empty() ? "." : folder);
+  std::string error;
+  for (const ScriptLine& l : lines) {
+    error = execute(l, out);
+    if (!error.empty()) {
+      error = path.string() + " line " + std::to_string(l.number) + ": " + l.verb +
+              (l.rest.empty() ? "" : " " + l.rest) + ": " + error;
+      break;
+    }
+  }
+  folders_.pop_back();
+  return error;
+}
+
 std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
   const auto& a = l.args;
   auto need = [&](size_t n) { return a.size() == n; };
@@ -598,6 +655,9 @@ std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
     out << json_text(dump()) << '\n';
   } else if (l.verb == "expect") {
     return expect(l);
+  } else if (l.verb == "include") {
+    if (!need(1)) return "include takes a file";
+    return include(unquote(a[0]), out);
   } else if (l.verb == "screenshot") {
     if (!need(1)) return "screenshot takes a file";
     if (!presenter_) return "screenshot needs a backend that draws (run without --headless)";

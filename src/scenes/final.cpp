@@ -23,9 +23,7 @@ void final::start() {
   // The player's language shows its closing words; a code of no language
   // leaves the screen as it was built.
   const Language language = text_language(app());
-  if (language.known())
-    for (int i = 0; i < kLanguageCount; ++i)
-      Text_cosmos_desc[static_cast<size_t>(i)]->set_active(Language{i} == language);
+  show_only(Text_cosmos_desc, language);
   say(Text_cosmos, tr(TextId::final_header, language));
   say(Text_button_back, tr(TextId::final_back, language));
   say(Text_button_new, tr(TextId::final_new, language));

@@ -33,8 +33,6 @@ namespace {
 // frame: the game pauses while nobody looks rather than jumping ahead.
 constexpr double kMaxFrameSeconds = 0.1;
 constexpr int kMouseFinger = 1000;
-// The simulated advert runs this long unless closed.
-constexpr float kAdvertSeconds = 5;
 // The dump keeps this many of the latest sounds and log lines.
 constexpr size_t kRecentLimit = 100;
 // A picture waits at most this long for its sprites before it is painted
@@ -215,7 +213,7 @@ struct Web {
     app.reset();
     ads = std::make_unique<pf::SimulatedAds>();
     ads->availability = pf::AdAvailability::Ready;
-    ads->duration = kAdvertSeconds;
+    ads->duration = pf::kSimulatedAdvertSeconds;
     prefs = std::make_unique<LocalStoragePrefStore>("pawfuse.store", [this](const std::string& line) {
       if (app)
         app->log(line);

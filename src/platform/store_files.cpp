@@ -175,6 +175,7 @@ std::vector<fs::path> kept_copies(const fs::path& store) {
   }
   std::sort(found.begin(), found.end());
   std::vector<fs::path> out;
+  out.reserve(found.size());
   for (auto& f : found) out.push_back(std::move(f.second));
   return out;
 }

@@ -20,7 +20,7 @@ std::string find_font(const std::string& asset_dir, const std::string& file) {
   std::error_code ec;
   std::string bundled = asset_dir + "/fonts/" + file;
   if (std::filesystem::exists(bundled, ec)) return bundled;
-  const std::string debian = kDebianManrope + file;
+  std::string debian = kDebianManrope + file;
   if (std::filesystem::exists(debian, ec)) return debian;
   return kSystemFont;
 }

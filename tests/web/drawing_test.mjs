@@ -7,14 +7,15 @@
 // panel and its description), lets the coin balance change, taps a dog (a
 // coin pop-up) and opens the shop, in English at 3 canvas pixels per CSS
 // pixel and in Russian at 2. A text drawn at another size, a box left from an
-// older frame or a frame not painted fails it.
+// older frame or a frame not painted fails it. It also checks that every
+// sprite the page ships is marked to stretch to its box.
 //
 //   node tests/web/drawing_test.mjs [BUILD_DIR] [--pictures DIR]
 //
 // --pictures keeps the first differing frame of each session (the page's
 // canvas and the whole drawing) as PNG files.
 import { createServer } from 'node:http';
-import { mkdir, readFile, stat, writeFile } from 'node:fs/promises';
+import { mkdir, readdir, readFile, stat, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -185,13 +186,32 @@ const sessions = [
   { name: 'Russian at 360 x 800, 2 pixels', locale: 'ru-RU', width: 360, height: 800, dpr: 2, pixels: 2, suffix: 'ru' },
 ];
 
-const server = await serve(await pageRoot());
+// Every sprite the page ships stretches to its box in every engine: the file
+// says so (some browsers keep an SVG's proportions otherwise).
+const root = await pageRoot();
+let failed = 0;
+{
+  const dir = path.join(root, 'assets/sprites');
+  const kept = [];
+  for (const f of (await readdir(dir)).filter((f) => f.endsWith('.svg'))) {
+    const svg = await readFile(path.join(dir, f), 'utf8');
+    const tag = svg.slice(svg.indexOf('<svg'), svg.indexOf('>', svg.indexOf('<svg')));
+    if (!/preserveAspectRatio="none"/.test(tag)) kept.push(f);
+  }
+  if (kept.length) {
+    ++failed;
+    console.log(`FAIL sprites: these keep their proportions when stretched: ${kept.join(', ')}`);
+  } else {
+    console.log('ok sprites: every one stretches to its box');
+  }
+}
+
+const server = await serve(root);
 const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await chromium.launch({
   executablePath: browserPath, headless: true,
   args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run'],
 });
-let failed = 0;
 for (const s of sessions) {
   try {
     await session(browser, origin, s);
@@ -202,5 +222,5 @@ for (const s of sessions) {
 }
 await browser.close();
 server.close();
-console.log(`${sessions.length - failed} passed, ${failed} failed`);
+console.log(`${sessions.length + 1 - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -6,7 +6,7 @@
 // session types the intro's story and taps it, hatches an egg (the new-dog
 // panel and its description), lets the coin balance change, taps a dog (a
 // coin pop-up) and opens the shop, in English at 3 canvas pixels per CSS
-// pixel and in Russian at 2. A text drawn at another size, a box left from an
+// pixel and at 1, and in Russian at 2. A text drawn at another size, a box left from an
 // older frame or a frame not painted fails it. It also checks that every
 // sprite the page ships is marked to stretch to its box.
 //
@@ -184,6 +184,7 @@ async function session(browser, origin, { name, locale, width, height, dpr, pixe
 const sessions = [
   { name: 'English at 390 x 844, 3 pixels', locale: 'en-US', width: 390, height: 844, dpr: 3, pixels: 3, suffix: 'en' },
   { name: 'Russian at 360 x 800, 2 pixels', locale: 'ru-RU', width: 360, height: 800, dpr: 2, pixels: 2, suffix: 'ru' },
+  { name: 'English at 360 x 800, 1 pixel', locale: 'en-GB', width: 360, height: 800, dpr: 1, pixels: 1, suffix: 'en' },
 ];
 
 // Every sprite the page ships stretches to its box in every engine: the file

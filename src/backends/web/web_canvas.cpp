@@ -433,8 +433,9 @@ int WebCanvas::sprites_loading(const std::vector<pf::DrawCommand>& list) {
 }
 
 bool WebCanvas::take_changed() {
-  // A sprite that arrived is drawn everywhere it is meant to be, and so is one
-  // drawn scaled while it changed size, once it has stopped.
+  // A sprite that arrived is drawn everywhere it is meant to be (the whole
+  // canvas again); one drawn scaled while it changed size is drawn again in
+  // its box until it is drawn at its size.
   bool changed = pfw_canvas_take_changed() != 0;
   if (changed) whole_ = true;
   return changed || !scaled_layer_.empty() || !scaled_page_.empty();

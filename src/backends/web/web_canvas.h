@@ -43,7 +43,8 @@ class WebCanvas {
   // one (all of it after a resize or a sprite's arrival), clipped there.
   void draw(const std::vector<pf::DrawCommand>& list);
   // True once after a sprite finished loading (or failed to), since the
-  // last picture was drawn without it.
+  // last picture was drawn without it; and while sprites the last picture
+  // drew scaled wait to be drawn at their size.
   bool take_changed();
   // How many sprites of the list are still on their way (neither decoded
   // nor known to be missing). A picture is painted only when none are.

@@ -112,7 +112,8 @@ stress: build build-asan
 # --- The browser build -------------------------------------------------------
 # `make web` builds the page into build-web/ with Debian's emscripten (no SDL:
 # its emscripten port downloads itself); `make play-web` serves it on this
-# machine; `make test-web` plays it in Debian's chromium at a phone's size.
+# machine; `make test-web` plays it in Debian's chromium at a phone's size
+# (and checks that drawing only what changed shows what drawing it all does).
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 WEB_ENV := NODE_PATH=/usr/share/nodejs
@@ -134,3 +135,4 @@ test-web: web
 	@bash scripts/install-web-deps.sh
 	node tests/web/browser_test.mjs $(WEB_BUILD)
 	node tests/web/tab_lock_test.mjs $(WEB_BUILD)
+	node tests/web/drawing_test.mjs $(WEB_BUILD)

@@ -8,25 +8,20 @@
 #include <optional>
 #include <utility>
 
+#include "platform/visible_text.h"
+
 namespace pf {
 
 using nlohmann::json;
 
 namespace {
 
-// Keys end up in log lines; a long one must not flood the log, a control
-// character must not break the line, and the cut must not split a UTF-8
-// sequence (keys are valid UTF-8 once parsed).
+// Keys end up in log lines; a long one must not flood the log, and a
+// control byte or escape sequence must neither break the line nor reach a
+// terminal as it is.
 std::string quoted_key_impl(const std::string& key) {
   constexpr std::size_t kMax = 40;
-  std::size_t cut = key.size();
-  if (cut > kMax) {
-    cut = kMax;
-    while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) --cut;
-  }
-  std::string out = "\"";
-  for (std::size_t i = 0; i < cut; ++i) out += static_cast<unsigned char>(key[i]) < 0x20 ? '?' : key[i];
-  return out + (cut < key.size() ? "...\"" : "\"");
+  return "\"" + visible_text(key, kMax) + "\"";
 }
 
 // One entry is {"int": n}, {"float": x} or {"text": "..."}.

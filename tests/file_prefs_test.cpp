@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -592,6 +593,156 @@ TEST_F(FilePrefsTest, ASecondStoreOnTheSameFileIsRefused) {
   EXPECT_EQ(next.refusal(), "");
   EXPECT_EQ(next.get_float("save_diamond"), 4.0f);
   EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
+// Something at the lock's name that cannot be opened or locked is no reason
+// to play a whole session unsaved: the store is refused, naming the lock,
+// and nothing is written, made or moved.
+TEST_F(FilePrefsTest, ALockThatCannotBeUsedIsRefused) {
+  const fs::path lock = path_.string() + ".lock";
+  const fs::path elsewhere = dir_ / "elsewhere";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"a folder", [&] { fs::create_directory(lock); }, "cannot be opened"},
+      {"a link to a file", [&] { write_bytes(elsewhere, "x"), fs::create_symlink(elsewhere, lock); },
+       "is a link"},
+      {"a dangling link", [&] { fs::create_symlink(dir_ / "nowhere", lock); }, "is a link"},
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, "is not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    write_bytes(path_, R"({"version": 1, "values": {"save_money": {"float": 500}}})");
+    c.plant();
+    const std::string before = read_bytes(path_);
+    {
+      FilePrefStore store(path_, logger());
+      EXPECT_NE(store.refusal().find("cannot lock its saved game " + path_.string()), std::string::npos)
+          << store.refusal();
+      EXPECT_NE(store.refusal().find(lock.string() + " "), std::string::npos) << "names the lock";
+      EXPECT_NE(store.refusal().find(c.words), std::string::npos) << store.refusal();
+      EXPECT_TRUE(store.entries().empty());
+      store.set_float("save_money", 0);
+      store.flush();
+    }
+    EXPECT_EQ(read_bytes(path_), before);
+    EXPECT_EQ(fs::exists(elsewhere) ? read_bytes(elsewhere) : "x", "x") << "nothing written through the link";
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(lock)) || fs::exists(lock)) << "the lock's name left alone";
+  }
+}
+
+// A symbolic link and its target are one store: a second game by the other
+// spelling is refused, and a save through the link writes the target and
+// leaves the link a link.
+TEST_F(FilePrefsTest, AStoreReachedThroughALinkIsOneStore) {
+  fs::create_directory(dir_ / "real");
+  const fs::path target = dir_ / "real" / "prefs.json";
+  const fs::path link = dir_ / "link.json";
+  write_bytes(target, R"({"version": 1, "values": {"save_money": {"float": 500}}})");
+  fs::create_symlink(target, link);
+  fs::create_directory_symlink(dir_ / "real", dir_ / "folder_link");
+  {
+    FilePrefStore first(link, logger());
+    EXPECT_EQ(first.refusal(), "");
+    EXPECT_EQ(first.get_float("save_money"), 500.0f);
+    EXPECT_EQ(first.file(), target);
+    for (const fs::path& other :
+         {target, dir_ / "folder_link" / "prefs.json", dir_ / "real" / ".." / "link.json"}) {
+      FilePrefStore second(other, logger());
+      EXPECT_NE(second.refusal().find("already running"), std::string::npos)
+          << other << ": " << second.refusal();
+    }
+    first.set_float("save_money", 700);
+    first.flush();
+    EXPECT_FALSE(first.dirty());
+  }
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << "the link stays a link";
+  EXPECT_EQ(FilePrefStore::peek(target).at("save_money"), PrefValue(700.0f));
+  EXPECT_TRUE(fs::exists(target.string() + ".lock"));
+  EXPECT_FALSE(fs::exists(link.string() + ".lock")) << "one lock, beside the real file";
+  // A link to a store not made yet: the first save makes the target.
+  fs::remove(target);
+  FilePrefStore fresh(link, logger());
+  fresh.set_int("Era", 1);
+  fresh.flush();
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  EXPECT_EQ(FilePrefStore::peek(target).at("Era"), PrefValue(int32_t{1}));
+}
+
+// The lock file deleted under a running game (a temp cleaner, a player) or
+// replaced: before its next save the game finds out. With no other game
+// about it takes the lock again and saves on; when another game holds the
+// new lock, or saved while the lock was gone, it stops saving and says so.
+// Never two writers.
+TEST_F(FilePrefsTest, ALockDeletedUnderAGameIsTakenAgainOrTheGameStops) {
+  const fs::path lock = path_.string() + ".lock";
+  auto first = std::make_unique<FilePrefStore>(path_, logger());
+  first->set_float("save_diamond", 1);
+  first->flush();
+
+  // Nobody else: taken again.
+  fs::remove(lock);
+  first->set_float("save_diamond", 2);
+  first->flush();
+  EXPECT_TRUE(first->notice().empty());
+  EXPECT_EQ(FilePrefStore::peek(path_).at("save_diamond"), PrefValue(2.0f));
+  EXPECT_TRUE(fs::exists(lock));
+  EXPECT_NE(FilePrefStore(path_, logger()).refusal(), "") << "the lock taken again keeps others out";
+
+  // Replaced by another file: the same.
+  write_bytes(dir_ / "other", "");
+  fs::rename(dir_ / "other", lock);
+  first->set_float("save_diamond", 3);
+  first->flush();
+  EXPECT_TRUE(first->notice().empty());
+  EXPECT_EQ(FilePrefStore::peek(path_).at("save_diamond"), PrefValue(3.0f));
+
+  // Deleted, and a second game starts and holds the new lock: the first stops.
+  fs::remove(lock);
+  auto second = std::make_unique<FilePrefStore>(path_, logger());
+  EXPECT_EQ(second->refusal(), "");
+  second->set_float("save_diamond", 10);
+  second->flush();
+  first->set_float("save_diamond", 4);
+  first->flush();
+  EXPECT_NE(first->notice(), "");
+  EXPECT_EQ(FilePrefStore::peek(path_).at("save_diamond"), PrefValue(10.0f));
+  EXPECT_TRUE(std::any_of(log_.begin(), log_.end(),
+                          [](auto& l) { return l.find("this game no longer saves") != l.npos; }));
+  second->set_float("save_diamond", 11);
+  second->flush();
+  first->set_float("save_diamond", 5);
+  first->flush();
+  EXPECT_EQ(FilePrefStore::peek(path_).at("save_diamond"), PrefValue(11.0f));
+  first.reset();
+  second.reset();
+
+  // Deleted, and a second game came, saved and went before the first saves
+  // again: the first stops rather than write its older game over it.
+  first = std::make_unique<FilePrefStore>(path_, logger());
+  fs::remove(lock);
+  {
+    FilePrefStore passing(path_, logger());
+    EXPECT_EQ(passing.refusal(), "");
+    passing.set_float("save_diamond", 20);
+    passing.flush();
+  }
+  log_.clear();
+  first->set_float("save_diamond", 6);
+  first->flush();
+  EXPECT_NE(first->notice(), "");
+  EXPECT_EQ(FilePrefStore::peek(path_).at("save_diamond"), PrefValue(20.0f));
+  EXPECT_TRUE(std::any_of(log_.begin(), log_.end(), [](auto& l) {
+    return l.find("another game saved") != l.npos;
+  })) << ::testing::PrintToString(log_);
+  first.reset();
+  FilePrefStore next(path_, logger());
+  EXPECT_EQ(next.refusal(), "") << "the stopped game left the lock free";
 }
 
 // A store whose temporary names are chosen by the test.

@@ -816,5 +816,133 @@ TEST_F(FilePrefsTest, TheWriterNeverWritesMoreThanTheReaderAccepts) {
   EXPECT_EQ(FilePrefStore::peek(path_).at("notes"), PrefValue(std::string(1000, 'a')));
 }
 
+// A full store of a game well under way, as the game writes it: every key
+// the game keeps, one entry a line.
+std::map<std::string, PrefValue> full_store() {
+  std::map<std::string, PrefValue> v = {{"Language", std::string("ENGLISH")},
+                                        {"first_start", 1},
+                                        {"look_intro", 1},
+                                        {"Era", 2},
+                                        {"opened_cats", 9},
+                                        {"save_money", 135015.5f},
+                                        {"save_diamond", 42.0f},
+                                        {"guide_step", 4},
+                                        {"Vibration", 1},
+                                        {"save_wall_time", std::string("1798934400")},
+                                        {"time_spawn_lvl", 3.0f},
+                                        {"upgrade_new_cats_lvl", 2.0f},
+                                        {"upgrade_money_lvl", 4.0f},
+                                        {"upgrade_lucky_lvl", 1.0f}};
+  for (int k = 1; k <= 15; ++k) {
+    const std::string d = (k < 10 ? "0" : "") + std::to_string(k);
+    v["save_count_cats" + d] = k <= 9 ? 10 - k : 0;
+    v["save_count_eggs" + d] = k <= 3 ? k % 2 : 0;
+  }
+  const float prices[] = {864.00006f, 1700, 5000, 14000, 50000};
+  for (int i = 1; i <= 5; ++i) {
+    v["save_count_buy_cat_" + std::to_string(i)] = 6 - i;
+    v["price_money_buy_cat_" + std::to_string(i)] = prices[i - 1];
+  }
+  return v;
+}
+
+// One damaged byte anywhere in the store, the framing included, costs at most
+// the entry on its line: every byte position, each replaced by a digit, a
+// closing brace, a closing bracket, a letter and a quote. The one case that
+// may cost a second entry: the damage turned a key into its neighbour's
+// (save_count_cats05 into ..04 on the line after it), and which line holds
+// the original can no longer be told.
+TEST(StoreDamageSweep, OneDamagedByteCostsAtMostTheEntryOnItsLine) {
+  const std::map<std::string, PrefValue> full = full_store();
+  ASSERT_EQ(full.size(), 54u);
+  const std::string text = encode_prefs(full, nullptr);
+  std::vector<std::size_t> line_of(text.size());
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    line_of[i] = lines.size() - 1;
+    if (text[i] == '\n')
+      lines.emplace_back();
+    else
+      lines.back() += text[i];
+  }
+  std::map<std::string, std::size_t> key_line;
+  for (std::size_t l = 0; l < lines.size(); ++l)
+    for (const auto& [key, value] : full)
+      if (lines[l].rfind("    \"" + key + "\": ", 0) == 0) key_line[key] = l;
+  ASSERT_EQ(key_line.size(), full.size());
+
+  int decoded = 0, lost_beside = 0, excused = 0;
+  std::string first_failures;
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    for (char damage : {'7', '}', ']', 'q', '"'}) {
+      if (text[pos] == damage) continue;
+      std::string damaged = text;
+      damaged[pos] = damage;
+      const DecodedPrefs got = decode_prefs(damaged);
+      ++decoded;
+      const std::size_t hit = line_of[pos];
+      // The damaged line as it now reads.
+      const std::size_t start =
+          pos == 0 || text.rfind('\n', pos - 1) == std::string::npos ? 0 : text.rfind('\n', pos - 1) + 1;
+      const std::string now = damaged.substr(start, damaged.find('\n', start) - start);
+      for (const auto& [key, value] : full) {
+        const std::size_t at = key_line.at(key);
+        if (at == hit) continue;
+        auto it = got.values.find(key);
+        if (it != got.values.end() && it->second == value) continue;
+        // The damaged line now names this neighbour's key.
+        if ((at + 1 == hit || hit + 1 == at) && now.rfind("    \"" + key + "\": ", 0) == 0) {
+          ++excused;
+          continue;
+        }
+        if (++lost_beside <= 5)
+          first_failures += "byte " + std::to_string(pos) + " -> '" + damage + "' (line " +
+                            std::to_string(hit + 1) + ") lost " + key + " on line " + std::to_string(at + 1) +
+                            "\n";
+      }
+      // Damage is never mistaken for a whole store.
+      if (got.whole() && damaged != text) {
+        const nlohmann::json j = nlohmann::json::parse(damaged, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << "byte " << pos << " -> " << damage << " read as whole";
+      }
+    }
+  }
+  EXPECT_EQ(lost_beside, 0) << first_failures;
+  RecordProperty("damaged_stores", decoded);
+  RecordProperty("neighbours_lost_to_a_copied_key", excused);
+  EXPECT_GT(decoded, 5 * 1500);
+  EXPECT_LT(excused, decoded / 100) << "neighbours lost to a key made into theirs";
+}
+
+// The same damages in the framing, through the store file: what is played
+// is every entry, and the damaged file is kept aside byte for byte.
+TEST_F(FilePrefsTest, DamagedFramingCostsNoEntryAndIsKeptAsItWas) {
+  const std::map<std::string, PrefValue> full = full_store();
+  const std::string text = encode_prefs(full, nullptr);
+  const std::size_t values_end = text.find("\n", text.find("\"values\"")) + 1;
+  const std::size_t closing = text.rfind("\n  }") + 1;
+  std::vector<std::size_t> framing;
+  for (std::size_t i = 0; i < values_end; ++i) framing.push_back(i);
+  for (std::size_t i = closing; i < text.size(); ++i) framing.push_back(i);
+  int damaged_files = 0;
+  for (std::size_t pos : framing) {
+    for (char damage : {'7', '}', ']', 'q'}) {
+      if (text[pos] == damage) continue;
+      std::string damaged = text;
+      damaged[pos] = damage;
+      if (!nlohmann::json::parse(damaged, nullptr, false).is_discarded()) continue;
+      SCOPED_TRACE("byte " + std::to_string(pos) + " -> " + damage);
+      fs::remove_all(dir_);
+      fs::create_directory(dir_);
+      write_bytes(path_, damaged);
+      FilePrefStore store(path_, logger());
+      EXPECT_EQ(store.entries(), full);
+      EXPECT_EQ(read_bytes(path_.string() + ".broken-1"), damaged);
+      ++damaged_files;
+    }
+  }
+  EXPECT_GT(damaged_files, 50);
+}
+
 }  // namespace
 }  // namespace pf

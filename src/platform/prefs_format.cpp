@@ -514,7 +514,9 @@ class LineReader {
       for (std::size_t i : at)
         if (in_order(i)) ordered.push_back(i);
       std::string lines;
-      for (std::size_t i : at) lines += (lines.empty() ? "" : ", ") + std::to_string(entries_[i].line);
+      for (std::size_t n = 0; n < at.size() && n < 3; ++n)
+        lines += (n ? ", " : "") + std::to_string(entries_[at[n]].line);
+      if (at.size() > 3) lines += ", ...";
       if (ordered.size() == 1) {
         kept_.insert(&entries_[ordered[0]]);
         problem("value " + quoted_key_impl(key) + " is written twice (lines " + lines +

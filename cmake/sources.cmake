@@ -27,7 +27,8 @@ set(PAWFUSE_ENGINE_SOURCES
   src/platform/scene.cpp
   src/platform/services.cpp
   src/platform/store_files.cpp
-  src/platform/ui.cpp)
+  src/platform/ui.cpp
+  src/platform/visible_text.cpp)
 
 # The game: its subsystems and the scenes built from them.
 set(PAWFUSE_GAME_SOURCES

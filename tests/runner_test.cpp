@@ -316,6 +316,47 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"AMissingCount", "frames\n", 1, "frames takes a number"}),
     [](const auto& info) { return info.param.name; });
 
+// A bad line is quoted back with its control bytes and escape sequences
+// made visible: a hostile script cannot clear the tester's terminal, move
+// its cursor or recolour it, nor hide what the line held.
+TEST_F(RunnerTest, ABadLineIsQuotedWithItsControlBytesMadeVisible) {
+  struct Case {
+    std::string script, shown;
+  };
+  const Case cases[] = {
+      {"hop \x1b[2J\x1b[31mDog\x07\n", "script line 1: hop \\x1b[2J\\x1b[31mDog\\x07: unknown command hop"},
+      {"\x1b]0;owned\x07 x\n", "script line 1: \\x1b]0;owned\\x07 x: unknown command \\x1b]0;owned\\x07"},
+      {"tap Dog\x08\x08\x08"
+       "Cat\n",
+       "tap Dog\\x08\\x08\\x08Cat: no object named Dog\\x08\\x08\\x08Cat"},
+      {"tap \xc2\x9b"
+       "31mDog\x7f\n",
+       "tap \\xc2\\x9b31mDog\\x7f"},
+      {"tap \x9b"
+       "2J\xff\n",
+       "tap \\x9b2J\\xff"},
+      {"tap \x01\x1f\x0e\n", "tap \\x01\\x1f\\x0e: no object named"},
+      // Words in another script stay as they are.
+      {"tap Собака\n", "tap Собака: no object named Собака"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Outcome o = play(c.script);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_NE(o.err.find(c.shown), std::string::npos) << o.err;
+    ASSERT_FALSE(o.err.empty());
+    EXPECT_EQ(o.err.back(), '\n');
+    for (std::size_t i = 0; i + 1 < o.err.size(); ++i) {
+      const unsigned char b = static_cast<unsigned char>(o.err[i]);
+      EXPECT_TRUE(b >= 0x20 && b != 0x7f) << "raw byte " << int(b) << " at " << i;
+      if (b == 0xc2 && i + 2 < o.err.size()) {
+        EXPECT_GT(static_cast<unsigned char>(o.err[i + 1]), 0x9f) << "a raw C1 control at " << i;
+      }
+    }
+    EXPECT_EQ(o.err.find('\x9b'), std::string::npos);
+  }
+}
+
 TEST_F(RunnerTest, ExpectReadsAFloatTheGameStoredAsThe32BitValue) {
   Runner r(options());
   r.app().prefs().set_float("price_money_buy_cat_1", 864.00006f);

@@ -1,5 +1,6 @@
 #include "scenes/final.h"
 
+#include "persistence/wall_time.h"
 #include "platform/app.h"
 #include "platform/object.h"
 #include "platform/ui.h"
@@ -30,6 +31,22 @@ void final::start() {
   Button_back_game->set_active(false);
   Button_new_game->set_active(false);
   to_button();
+  keep_wall_time();
+}
+
+// Time spent here is time played, not time away: the stored time of day
+// stays current (a kill here costs at most one interval), so the next start
+// counts only the time the game was really gone.
+void final::keep_wall_time() {
+  after(kWallTimeEvery, [this] {
+    if (wiped_) return;
+    store_wall_time(app());
+    keep_wall_time();
+  });
+}
+
+void final::on_quit() {
+  if (!wiped_) store_wall_time(app());
 }
 
 void final::to_button() {
@@ -46,5 +63,6 @@ void final::Back_to_game() { load_scene(app(), SceneId::Main); }
 
 void final::New_game() {
   app().prefs().delete_all();
+  wiped_ = true;
   load_scene(app(), SceneId::Loading);
 }

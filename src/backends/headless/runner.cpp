@@ -12,6 +12,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "platform/visible_text.h"
 #include "state/class_wide.h"
 
 namespace {
@@ -670,7 +671,7 @@ std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
 
 int Runner::run(std::istream& script, std::ostream& out, std::ostream& err) {
   if (!refusal_.empty()) {
-    err << "pawfuse: " << refusal_ << '\n';
+    err << "pawfuse: " << pf::visible_text(refusal_) << '\n';
     return 2;
   }
   const std::vector<ScriptLine> lines = parse_script(script);
@@ -681,7 +682,10 @@ int Runner::run(std::istream& script, std::ostream& out, std::ostream& err) {
   for (const ScriptLine& l : lines) {
     std::string e = execute(l, out);
     if (!e.empty()) {
-      err << "script line " << l.number << ": " << l.verb << (l.rest.empty() ? "" : " " + l.rest) << ": " << e
+      // The line is quoted back with its control bytes and escape sequences
+      // made visible: a script is outside text, and the terminal is not.
+      err << "script line " << l.number << ": "
+          << pf::visible_text(l.verb + (l.rest.empty() ? "" : " " + l.rest)) << ": " << pf::visible_text(e)
           << '\n';
       return 1;
     }

@@ -70,7 +70,9 @@ void help_while_playing(pf::Scene& scene, nlohmann::json& j) {
   j["guide"] =
       guide ? nlohmann::json{{"step", guide->step},
                              {"pointing_at", guide->pointing_at.empty() ? nlohmann::json(nullptr)
-                                                                        : nlohmann::json(guide->pointing_at)}}
+                                                                        : nlohmann::json(guide->pointing_at)},
+                             {"price",
+                              guide->price.empty() ? nlohmann::json(nullptr) : nlohmann::json(guide->price)}}
             : nlohmann::json(nullptr);
   const auto* hints = find_component<Merge_hints>(scene);
   j["hints"] = hints ? nlohmann::json{{"idle", hints->idle},

@@ -3,9 +3,9 @@
 // in front it drags one onto the other; after the first merge it points at
 // the buy button while a dog is affordable and, in the buy menu, at a price
 // the player can pay, until the first dog is bought. A step goes as soon as
-// the player has done it, and the guide is stored step by step, so that it is shown
-// once (and again after "New game", which empties the store). Drawing only:
-// it catches no touches and changes nothing of the game.
+// the player has done it, and the guide is stored step by step, so that it
+// is shown once (and again after "New game", which empties the store).
+// Drawing only: it catches no touches and changes nothing of the game.
 #pragma once
 
 #include <string>

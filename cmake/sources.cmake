@@ -49,6 +49,7 @@ set(PAWFUSE_GAME_SOURCES
   src/main_screen/game_discovery.cpp
   src/main_screen/game_menus.cpp
   src/main_screen/privacy_page.cpp
+  src/creatures/aimed_twin.cpp
   src/creatures/anim_dead.cpp
   src/creatures/coin_flight.cpp
   src/creatures/drag_drop.cpp

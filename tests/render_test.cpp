@@ -360,6 +360,28 @@ class RenderTest : public ::testing::Test {
   }
 
   pf::App& app() { return runner_->app(); }
+  // In the buy menu the guide's hand is drawn over the menu, its fingertip
+  // on the price it shows.
+  void expect_hand_over_price() {
+    const pf::Object* hand = app().scene().find("Guide_hand");
+    const pf::Object* form = app().scene().find("Menu_addcat_childpanel");
+    const pf::Object* price = app().scene().find("button_money_buy_cat01");
+    ASSERT_TRUE(hand && form && price);
+    int hand_at = -1, form_at = -1, i = 0;
+    pf::Vec2 price_centre, price_size;
+    for (const pf::DrawCommand& d :
+         pf::build_draw_list(app().scene(), app().camera(), screen(shape_).fonts())) {
+      if (d.source == hand) hand_at = i;
+      if (d.source == form) form_at = i;
+      if (d.source == price) price_centre = d.center, price_size = d.size;
+      ++i;
+    }
+    ASSERT_GE(form_at, 0) << "the buy menu is drawn";
+    EXPECT_GT(hand_at, form_at) << "the hand is drawn over the buy menu";
+    pf::Vec2 tip = app().camera().world_to_screen({hand->world_position().x, hand->world_position().y});
+    EXPECT_LT(std::fabs(tip.x - price_centre.x), std::fabs(price_size.x) / 2) << "the fingertip on the price";
+    EXPECT_LT(std::fabs(tip.y - price_centre.y), std::fabs(price_size.y) / 2) << "the fingertip on the price";
+  }
   bool active(const std::string& name) {
     pf::Object* o = app().scene().find(name);
     return o && o->active_in_hierarchy();
@@ -492,6 +514,7 @@ TEST_F(RenderTest, MainScreenAndEveryMenu) {
         boot(shape, 3, lang, midgame(c.money));
         if (!play(std::string("wait 1\n") + c.script)) continue;
         ASSERT_TRUE(active(c.shown)) << c.shown << " is not shown";
+        if (std::string(c.name) == "guide-price") expect_hand_over_price();
         shot(std::string(c.name) + "-" + code(lang));
       }
     }
@@ -577,6 +600,7 @@ TEST_F(RenderTest, GuideBadgesHintsAndWelcomeBack) {
       {"guide-egg", nullptr, "wait 1", "Guide_hand"},
       {"guide-merge", &first_merge, "wait 1", "Guide_hand"},
       {"guide-buy", &first_buy, "wait 1", "Guide_hand"},
+      {"guide-price", &first_buy, "wait 1\npress button_menu_addcat_open\nwait 1", "Guide_hand"},
       {"badges", nullptr, "", "Badge_era_1"},
       {"buy-locked", &locked, "wait 1\npress button_menu_addcat_open\nwait 0.6", "Text_locked_buy_cat_3"},
       {"pulse", nullptr, "", "Panel_center_1"},
@@ -599,6 +623,7 @@ TEST_F(RenderTest, GuideBadgesHintsAndWelcomeBack) {
         boot(shape, 3, lang, store ? *store : Store{});
         if (!play(script)) continue;
         ASSERT_TRUE(active(c.shown)) << c.shown << " is not shown";
+        if (std::string(c.name) == "guide-price") expect_hand_over_price();
         shot(std::string(c.name) + "-" + code(lang));
       }
     }

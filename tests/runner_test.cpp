@@ -244,6 +244,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "Covered_button cannot be reached"}),
     [](const auto& info) { return info.param.name; });
 
+// `slide SEL DX DY` and `id:N` selectors.
+INSTANTIATE_TEST_SUITE_P(
+    Slide, RunnerScriptTest,
+    ::testing::Values(
+        ScriptCase{"ASlidTapOnAButtonPressesIt",
+                   "slide button_plain 3 -2\nframes 1\nexpect texts.Text_presses == \"Presses: 1\"\n", 0, ""},
+        ScriptCase{"LiftedFarFromTheButtonPressesNothing",
+                   "slide button_plain 0 -2000\nframes 1\nexpect texts.Text_presses == \"Presses: 0\"\n", 0,
+                   ""},
+        ScriptCase{"SlideTakesThreeWords", "slide button_plain 3\n", 1, "slide takes SEL DX DY"},
+        ScriptCase{"SlideTakesNumbers", "slide button_plain three 0\n", 1, "DX DY in screen pixels"},
+        ScriptCase{"AnIdIsANumberFromOne", "tap id:0\n", 1, "id:N takes an object id from 1"},
+        ScriptCase{"AnIdIsDigits", "press id:x1\n", 1, "id:N takes an object id from 1"},
+        ScriptCase{"AnIdOfNoObject", "slide id:4000000000 1 1\n", 1, "no object with id 4000000000"}),
+    [](const auto& info) { return info.param.name; });
+
 // `expect` after ten frames of the test scene; every failing line is line 2.
 INSTANTIATE_TEST_SUITE_P(
     Expect, RunnerScriptTest,

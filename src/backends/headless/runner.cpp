@@ -1,6 +1,7 @@
 #include "backends/headless/runner.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -299,7 +300,15 @@ std::string Runner::resolve_point(const std::string& sel, pf::Vec2& screen, pf::
     return {};
   }
   pf::Object* o = nullptr;
-  if (sel.rfind("tag:", 0) == 0) {
+  if (sel.rfind("id:", 0) == 0) {
+    // The id a dump gave (field.places): the same object even after the
+    // field re-sorted its dogs, which changes which one is tag:TAG#0.
+    long long id = 0;
+    if (!parse_count(sel.substr(3), UINT32_MAX, id) || id == 0) return "id:N takes an object id from 1";
+    o = pf::Object::lookup(static_cast<uint32_t>(id));
+    if (!o || o->destroyed()) return "no object with id " + sel.substr(3);
+    if (!o->active_in_hierarchy()) return sel + " is not active";
+  } else if (sel.rfind("tag:", 0) == 0) {
     std::string tag = sel.substr(4);
     long long index = 0;
     if (size_t hash = tag.find('#'); hash != std::string::npos) {
@@ -326,7 +335,8 @@ std::string Runner::queue_tap(const std::string& sel, bool must_be_button) {
   pf::Vec2 p;
   pf::Object* target = nullptr;
   std::string err;
-  if (must_be_button && sel.rfind("tag:", 0) != 0 && sel[0] != '@') {
+  const bool by_place = sel.rfind("tag:", 0) == 0 || sel.rfind("id:", 0) == 0 || sel[0] == '@';
+  if (must_be_button && !by_place) {
     // A handler name: the topmost active button bound to it that the pointer reaches.
     pf::Object* best = nullptr;
     bool any_bound = false;
@@ -349,7 +359,7 @@ std::string Runner::queue_tap(const std::string& sel, bool must_be_button) {
   if (!target) {
     err = resolve_point(sel, p, &target);
     if (!err.empty()) {
-      if (must_be_button && sel.rfind("tag:", 0) != 0) return "no active button named or bound to " + sel;
+      if (must_be_button && !by_place) return "no active button named or bound to " + sel;
       return err;
     }
   }
@@ -388,6 +398,22 @@ std::string Runner::drag(const std::string& from, const std::string& to) {
   pf::Vec2 a, b;
   if (auto e = resolve_point(from, a, nullptr); !e.empty()) return e;
   if (auto e = resolve_point(to, b, nullptr); !e.empty()) return e;
+  app_->input().push_down(a);
+  run_frames(1);
+  move_in_steps(a, b);
+  app_->input().push_up(b);
+  run_frames(1);
+  return {};
+}
+
+std::string Runner::slide(const std::string& selector, const std::string& dx, const std::string& dy) {
+  double x, y;
+  if (!parse_float(dx, x) || !parse_float(dy, y) || std::fabs(x) > 1e5 || std::fabs(y) > 1e5)
+    return "slide takes a selector and DX DY in screen pixels";
+  pf::Vec2 a;
+  if (auto e = resolve_point(selector, a, nullptr); !e.empty()) return e;
+  // Pressed on the selector, slid by the offset like `drag`, lifted there.
+  pf::Vec2 b{a.x + static_cast<float>(x), a.y + static_cast<float>(y)};
   app_->input().push_down(a);
   run_frames(1);
   move_in_steps(a, b);
@@ -603,6 +629,9 @@ std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
   } else if (l.verb == "drag") {
     if (!need(2)) return "drag takes two selectors";
     return drag(a[0], a[1]);
+  } else if (l.verb == "slide") {
+    if (!need(3)) return "slide takes SEL DX DY";
+    return slide(a[0], a[1], a[2]);
   } else if (l.verb == "hold") {
     if (!need(1)) return "hold takes one selector";
     return hold(a[0]);

@@ -139,5 +139,7 @@ class Runner {
   std::vector<std::string> folders_{"."};
   std::string away(double seconds);
   std::string hold(const std::string& selector);
+  // Press on SEL, slide the finger by DX, DY screen pixels, lift there.
+  std::string slide(const std::string& selector, const std::string& dx, const std::string& dy);
   std::string release(const std::string& selector);
 };

@@ -21,6 +21,7 @@
 #include "content/scenes.h"
 #include "main_screen/game.h"
 #include "platform/app.h"
+#include "platform/draw_list_diff.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "state/class_wide.h"
@@ -404,19 +405,6 @@ EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   return EM_FALSE;
 }
 
-bool same_command(const pf::DrawCommand& a, const pf::DrawCommand& b) {
-  return a.kind == b.kind && a.center == b.center && a.size == b.size && a.rotation == b.rotation &&
-         a.color == b.color && a.font_px == b.font_px && a.halign == b.halign && a.bold == b.bold &&
-         a.sprite == b.sprite && a.text == b.text;
-}
-
-bool same_picture(const std::vector<pf::DrawCommand>& a, const std::vector<pf::DrawCommand>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (!same_command(a[i], b[i])) return false;
-  return true;
-}
-
 EM_BOOL frame(double now_ms, void*) {
   Web& w = *web;
   pf::App* app = live_app();
@@ -478,7 +466,7 @@ EM_BOOL frame(double now_ms, void*) {
   // Nor is the game under the advert, which covers it all.
   std::vector<pf::DrawCommand> list = pf::build_draw_list(app->scene(), app->camera(), w.measure);
   bool covered = w.ads->showing() && !w.shown.empty();
-  if (!covered && (resized || w.canvas.take_changed() || !same_picture(list, w.shown))) {
+  if (!covered && (resized || w.canvas.take_changed() || !pf::same_drawings(list, w.shown))) {
     // A picture is painted whole: while one of its sprites is still being
     // fetched or decoded, the last picture stays and the game waits.
     if (w.canvas.sprites_loading(list) > 0) {

@@ -18,6 +18,7 @@ set(PAWFUSE_ENGINE_SOURCES
   src/platform/draw_list_diff.cpp
   src/platform/file_prefs.cpp
   src/platform/input.cpp
+  src/platform/keys.cpp
   src/platform/language_names.cpp
   src/platform/object.cpp
   src/platform/physics.cpp
@@ -47,6 +48,7 @@ set(PAWFUSE_GAME_SOURCES
   src/main_screen/game_collection.cpp
   src/main_screen/game_discovery.cpp
   src/main_screen/game_menus.cpp
+  src/main_screen/keyboard_shortcuts.cpp
   src/main_screen/privacy_page.cpp
   src/creatures/anim_dead.cpp
   src/creatures/coin_flight.cpp

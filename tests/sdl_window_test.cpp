@@ -521,6 +521,26 @@ TEST_F(WindowTest, TheAdvertBlocksTheGameUntilItsCloseButtonSkipsIt) {
   EXPECT_EQ(scene.presses, 2) << "the game answers again";
 }
 
+TEST_F(WindowTest, EscapeClosesTheAdvertAsItsCloseButtonDoes) {
+  AdvertScene scene;
+  start(0, [&](pf::App& a) { scene.install(a); });
+  steps(1);
+  pf::Vec2 button = screen_centre(app(), "button_watch");
+  push_mouse(SDL_MOUSEBUTTONDOWN, button);
+  push_mouse(SDL_MOUSEBUTTONUP, button);
+  steps(2);
+  ASSERT_TRUE(session_->ads().showing());
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&e);
+  steps(1);
+  EXPECT_FALSE(session_->ads().showing());
+  EXPECT_EQ(scene.results, std::vector<pf::AdResult>{pf::AdResult::Skipped});
+  Picture p = shot();
+  EXPECT_GT(p.at(int(button.x), int(button.y)).r, 200) << "the white button shows again";
+}
+
 // Counts its quit steps and keeps a mark in the store when it quits.
 class QuitCounter : public pf::Component {
  public:
@@ -638,6 +658,63 @@ TEST_F(WindowTest, ResizingTheWindowResizesTheGameScreen) {
   EXPECT_EQ(p.w, 600);
   EXPECT_EQ(p.h, 800);
   EXPECT_TRUE(near(p.at(590, 790), kLawn)) << "the lawn fills the new size";
+}
+
+void push_key(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
+// The active button bound to `handler` (names repeat across hidden dialogs).
+pf::Object* bound_button(pf::App& app, const std::string& handler) {
+  pf::Object* found = nullptr;
+  app.scene().walk([&](pf::Object& o) {
+    if (auto* b = o.get<pf::Button>(); b && b->handler == handler && o.active_in_hierarchy()) found = &o;
+  });
+  return found;
+}
+
+int differing_pixels(const Picture& a, const Picture& b, int y0, int y1);
+
+TEST_F(WindowTest, EscapeClosesTheMenuInFrontAndTheFullScreenKeysSwitchTheWindow) {
+  start(3, install_game_scenes);
+  steps(3);
+  Picture closed = shot();
+  pf::Object* open = bound_button(app(), "button_shop_open");
+  ASSERT_TRUE(open);
+  pf::Object::Box box = open->local_box();
+  pf::Vec2 at =
+      app().camera().world_to_screen(open->world_matrix().apply({box.x + box.w / 2, box.y + box.h / 2}));
+  push_mouse(SDL_MOUSEBUTTONDOWN, at);
+  push_mouse(SDL_MOUSEBUTTONUP, at);
+  steps(2);
+  ASSERT_TRUE(app().scene().find("Menu_shop")->active_in_hierarchy());
+  Picture shop = shot();
+  EXPECT_GT(differing_pixels(closed, shop, 200, 760), 540 * 200) << "the shop covers the middle";
+
+  push_key(SDLK_RETURN);  // the shop has no OK
+  steps(1);
+  EXPECT_TRUE(app().scene().find("Menu_shop")->active_in_hierarchy());
+  push_key(SDLK_ESCAPE);
+  steps(2);
+  EXPECT_FALSE(app().scene().find("Menu_shop")->active_in_hierarchy());
+  EXPECT_LT(differing_pixels(closed, shot(), 200, 760), 540 * 20) << "the main screen shows again";
+
+  push_key(SDLK_F11);
+  steps(2);
+  EXPECT_TRUE(screen_->full_screen());
+  push_key(SDLK_RETURN, KMOD_LALT);
+  steps(2);
+  EXPECT_FALSE(screen_->full_screen());
+  int w = 0, h = 0;
+  screen_->window_size(w, h);
+  EXPECT_EQ(w, 540);
+  EXPECT_EQ(h, 960);
+  EXPECT_EQ(shot().w, 540);
 }
 
 // The main screen in a window of one size, resized to another (or not), with

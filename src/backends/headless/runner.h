@@ -57,6 +57,8 @@ class Presenter {
   virtual void present(pf::App&) {}
   // Writes the current frame as PNG; returns an error text, or empty.
   virtual std::string screenshot(pf::App&, const std::string&) { return "this backend draws nothing"; }
+  // F11 or Alt+Enter: the window goes to full screen, or back.
+  virtual void set_full_screen(bool) {}
 };
 
 // Services a drawing backend supplies in place of the headless ones (a
@@ -121,6 +123,11 @@ class Runner {
   // `hold` keeps a finger down on the field until `release`.
   bool holding_ = false;
   pf::Vec2 held_at_;
+  // `key NAME` and `wheel NOTCHES`, as the window delivers them; the
+  // full-screen keys switch `full_screen_` (and the window's).
+  bool full_screen_ = false;
+  std::string key(const std::string& name);
+  std::string wheel(const std::string& notches);
   std::string away(double seconds);
   std::string hold(const std::string& selector);
   std::string release(const std::string& selector);

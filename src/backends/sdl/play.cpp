@@ -110,6 +110,18 @@ void Screen::pixel_size(int& w, int& h) const {
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
 }
 
+void Screen::set_full_screen(bool on) {
+  if (on == full_screen()) return;
+  if (on) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Back at the size it had, which not every system restores by itself.
+  if (!on && windowed_w_ > 0) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+  // The surface of the old size goes; the next frame is drawn whole.
+  forget_still_layers();
+}
+
+bool Screen::full_screen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
 void Screen::window_size(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
 
 void Screen::sync_sizes(SdlSystem& system, EventRouter& router) const {
@@ -320,6 +332,11 @@ void PlayLoop::handle(const SDL_Event& e) {
       screen_.reset_textures();
       force_ = true;
       break;
+    case EventRouter::Outcome::FullScreen:
+      screen_.set_full_screen(!screen_.full_screen());
+      screen_.sync_sizes(system_, router_);
+      force_ = true;
+      break;
     case EventRouter::Outcome::None:
       break;
   }
@@ -406,6 +423,11 @@ void ScriptPresenter::present(pf::App& app) {
     }
   }
   screen_.show(app, ads, force);
+}
+
+void ScriptPresenter::set_full_screen(bool on) {
+  screen_.set_full_screen(on);
+  screen_.sync_sizes(system_, router_);
 }
 
 std::string ScriptPresenter::screenshot(pf::App& app, const std::string& file) {

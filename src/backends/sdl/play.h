@@ -66,6 +66,9 @@ class Screen {
   const TtfFonts& fonts() const { return *fonts_; }
   void pixel_size(int& w, int& h) const;
   void window_size(int& w, int& h) const;
+  // Full screen (on the desktop's own mode) or back to the window it was.
+  void set_full_screen(bool on);
+  bool full_screen() const;
   // Keeps the system's screen size and the router's scale current.
   void sync_sizes(SdlSystem& system, EventRouter& router) const;
 
@@ -105,6 +108,7 @@ class Screen {
   bool shown_any_ = false;
   std::string notice_;
   uint64_t notice_until_ = 0;  // SDL ticks
+  int windowed_w_ = 0, windowed_h_ = 0;  // before full screen
 };
 
 // The game as one process run sees it. A restart is a fresh process start
@@ -186,6 +190,7 @@ class ScriptPresenter : public Presenter {
   ScriptPresenter(Screen& screen, SdlSystem& system);
   void present(pf::App& app) override;
   std::string screenshot(pf::App& app, const std::string& file) override;
+  void set_full_screen(bool on) override;
 
  private:
   Screen& screen_;

@@ -36,6 +36,7 @@ set(PAWFUSE_GAME_SOURCES
   src/state/class_wide.cpp
   src/state/format_money.cpp
   src/state/language.cpp
+  src/state/missing_art.cpp
   src/state/stored_values.cpp
   src/state/texts.cpp
   src/state/vibration.cpp
@@ -120,7 +121,8 @@ set(PAWFUSE_SDL_SOURCES
   src/backends/sdl/sdl_text.cpp
   src/backends/sdl/sprite_raster.cpp
   src/backends/sdl/surface_painter.cpp
-  src/backends/sdl/window.cpp)
+  src/backends/sdl/window.cpp
+  src/backends/sdl/window_place.cpp)
 
 # The browser: Canvas 2D, touch, localStorage, Web Audio.
 set(PAWFUSE_WEB_SOURCES

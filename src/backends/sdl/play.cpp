@@ -44,14 +44,21 @@ PlayerStore open_player_store(const std::string& file, const std::string& no_fol
 // --- Screen ---------------------------------------------------------------
 
 std::unique_ptr<Screen> Screen::open(int w, int h, const std::string& assets, std::string& error) {
+  return open(WindowPlace{{0, 0, w, h}, false}, true, kMinWindowW, kMinWindowH, assets, error);
+}
+
+std::unique_ptr<Screen> Screen::open(const WindowPlace& place, bool centred, int min_w, int min_h,
+                                     const std::string& assets, std::string& error) {
   std::unique_ptr<Screen> s(new Screen());
-  s->window_ = SDL_CreateWindow("Pawfuse", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  const Rect& r = place.rect;
+  s->window_ = SDL_CreateWindow("Pawfuse", centred ? SDL_WINDOWPOS_CENTERED : r.x,
+                                centred ? SDL_WINDOWPOS_CENTERED : r.y, r.w, r.h,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!s->window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(s->window_, 180, 320);
+  SDL_SetWindowMinimumSize(s->window_, std::min(min_w, r.w), std::min(min_h, r.h));
   Drawing drawing = choose_drawing(s->window_);
   s->renderer_ = drawing.renderer;
   s->drawing_ = drawing.name;
@@ -112,12 +119,28 @@ void Screen::pixel_size(int& w, int& h) const {
 
 void Screen::set_full_screen(bool on) {
   if (on == full_screen()) return;
-  if (on) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+  if (on) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  }
   SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  // Back at the size it had, which not every system restores by itself.
-  if (!on && windowed_w_ > 0) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+  // Back at the size it had, which not every system restores by itself (the
+  // window manager puts it back in its place).
+  if (!on && windowed_.w > 0) SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
   // The surface of the old size goes; the next frame is drawn whole.
   forget_still_layers();
+}
+
+WindowPlace Screen::place() const {
+  WindowPlace p;
+  p.full_screen = full_screen();
+  if (p.full_screen) {
+    p.rect = windowed_;
+  } else {
+    SDL_GetWindowPosition(window_, &p.rect.x, &p.rect.y);
+    SDL_GetWindowSize(window_, &p.rect.w, &p.rect.h);
+  }
+  return p;
 }
 
 bool Screen::full_screen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }

@@ -122,6 +122,7 @@ set(PAWFUSE_SDL_SOURCES
   src/backends/sdl/sprite_raster.cpp
   src/backends/sdl/surface_painter.cpp
   src/backends/sdl/window.cpp
+  src/backends/sdl/window_icon.cpp
   src/backends/sdl/window_place.cpp)
 
 # The browser: Canvas 2D, touch, localStorage, Web Audio.

@@ -225,7 +225,7 @@ def main():
         if not shutil.which(tool):
             print("missing %s: run scripts/install-deps.sh" % tool)
             return 1
-    cases = [fits, remembers]
+    cases = [fits, remembers, icon]
     failed = 0
     work = tempfile.mkdtemp(prefix="pawfuse-window-")
     try:

@@ -8,6 +8,7 @@
 
 #include "backends/sdl/atlas.h"
 #include "backends/sdl/renderer_choice.h"
+#include "backends/sdl/window_icon.h"
 #include "platform/file_prefs.h"
 #include "state/class_wide.h"
 
@@ -59,6 +60,8 @@ std::unique_ptr<Screen> Screen::open(const WindowPlace& place, bool centred, int
     return nullptr;
   }
   SDL_SetWindowMinimumSize(s->window_, std::min(min_w, r.w), std::min(min_h, r.h));
+  if (!set_window_icon(s->window_, assets))
+    std::cerr << "pawfuse: no icon for the window beside " << assets << '\n';
   Drawing drawing = choose_drawing(s->window_);
   s->renderer_ = drawing.renderer;
   s->drawing_ = drawing.name;

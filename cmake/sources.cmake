@@ -110,6 +110,7 @@ set(PAWFUSE_HEADLESS_SOURCES
 # The window: SDL2 drawing, input, sound, store file and locale.
 set(PAWFUSE_SDL_SOURCES
   src/backends/sdl/atlas.cpp
+  src/backends/sdl/display_scale.cpp
   src/backends/sdl/events.cpp
   src/backends/sdl/pacing.cpp
   src/backends/sdl/painter.cpp

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "backends/headless/runner.h"
+#include "backends/sdl/display_scale.h"
 #include "backends/sdl/events.h"
 #include "backends/sdl/pacing.h"
 #include "backends/sdl/painter.h"
@@ -25,6 +26,7 @@
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_system.h"
 #include "backends/sdl/sdl_text.h"
+#include "backends/sdl/window_place.h"
 #include "content/demo_scene.h"
 #include "content/scenes.h"
 #include "platform/audio.h"
@@ -156,6 +158,37 @@ TEST(SdlDensity, PixelsPerDpFollowThePhoneDisplayAndNeverFallBelowTheWindowScale
 }
 
 // Sets locale variables for one test and puts them back afterwards.
+TEST(SdlDensity, TheDesktopsScaleComesFromXftDpiInQuarterSteps) {
+  struct Case {
+    const char* resources;
+    float dpi, scale;
+  };
+  for (Case c :
+       {Case{"", 0, 1}, Case{"Xft.dpi:\t192\n", 192, 2}, Case{"Xcursor.size: 24\nXft.dpi: 144\n", 144, 1.5f},
+        Case{"Xft.dpi:\t120\nXft.hinting: 1\n", 120, 1.25f}, Case{"Xft.dpi:\t72\n", 72, 1},
+        Case{"Xft.dpi:\tlots\n", 0, 1}, Case{"Xft.dpi:\t960\n", 960, 4}, Case{"MyXft.dpi: 192\n", 0, 1}}) {
+    SCOPED_TRACE(c.resources);
+    EXPECT_EQ(sdl::xft_dpi(c.resources), c.dpi);
+    EXPECT_EQ(sdl::scale_from_dpi(sdl::xft_dpi(c.resources)), c.scale);
+  }
+}
+
+TEST(WindowPlace, TheLargestPortraitThatFitsWithItsFrameNeverTallerThanTheScreen) {
+  struct Case {
+    sdl::Rect usable;
+    sdl::Frame frame;
+    sdl::Rect want;
+  };
+  for (Case c : {Case{{0, 0, 1366, 740}, {32, 2, 2, 2}, {485, 33, 396, 704}},
+                 Case{{1920, 28, 1080, 1892}, {20, 1, 5, 1}, {1938, 53, 1044, 1856}},
+                 Case{{0, 0, 100, 60}, {32, 2, 2, 2}, {45, 37, 9, 16}}}) {
+    const sdl::Rect got = sdl::fit_portrait(c.usable, c.frame);
+    EXPECT_EQ(got, c.want) << got.x << "," << got.y << " " << got.w << "x" << got.h;
+    EXPECT_GE(got.y - c.frame.top, c.usable.y) << "the title bar on the screen";
+    EXPECT_LE(got.y + got.h + c.frame.bottom, c.usable.y + c.usable.h) << "the bottom on the screen";
+  }
+}
+
 class LocaleEnvironment {
  public:
   LocaleEnvironment() {

@@ -9,7 +9,11 @@ display (Xvfb) of a given size, and the window is looked at from outside
   * it keeps its size, place and full screen for the next start in a file
     beside the store; a place off every screen, or a damaged file, is not
     used; --screen still wins; F11 switches full screen;
-  * it carries the game's icon (_NET_WM_ICON).
+  * it carries the game's icon (_NET_WM_ICON);
+  * on a dense screen (Xft.dpi) it takes the desktop's scale: its smallest
+    size grows with it, and it draws at the screen's own resolution;
+  * a copy without its art shows a message box naming the folders searched
+    and ends with status 2.
 
 usage: desktop_window_test.py --binary build/pawfuse
 """
@@ -44,7 +48,7 @@ class Display:
 
     def __enter__(self):
         r, w = os.pipe()
-        args = ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp"]
+        args = ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp", "-noreset"]
         if self.dpi:
             args += ["-dpi", str(self.dpi)]
         self.proc = subprocess.Popen(args, pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -54,7 +58,7 @@ class Display:
         check(number, "Xvfb did not start")
         self.name = ":" + number
         if self.dpi:
-            self.run(["xrdb", "-merge"], input="Xft.dpi: %d\n" % self.dpi)
+            self.run(["xrdb", "-nocpp", "-merge"], input="Xft.dpi: %d\n" % self.dpi)
         self.wm = None
         if self.manager:
             self.wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL,
@@ -216,6 +220,57 @@ def icon(binary, work):
     return "the window carries a %dx%d icon of %d colours" % (w, h, len(colours))
 
 
+def dense(binary, work):
+    """At the desktop's scale: Xft.dpi 192 is twice the plain density."""
+    said = []
+    for dpi, scale, smallest in [(None, "1", (180, 320)), (192, "2", (360, 640)), (144, "1.5", (270, 480))]:
+        store = os.path.join(work, "dense-%s" % dpi, "prefs.json")
+        os.makedirs(os.path.dirname(store))
+        with Display(3840, 2160, dpi=dpi) as d:
+            g = Game(binary, d, store, "--verbose")
+            x, y, w, h = g.geometry()
+            hints = d.run(["xprop", "-id", g.window, "WM_NORMAL_HINTS"])
+            err = g.close()
+        check("display scale %s," % scale in err, "not at the scale of %s dpi: %s" % (dpi, err))
+        m = re.search(r"minimum size: (\d+) by (\d+)", hints)
+        check(m and (int(m.group(1)), int(m.group(2))) == smallest, "smallest size at %s dpi: %s" % (dpi, hints))
+        check(h > 2000 and w * 16 == h * 9, "not drawn at the screen's resolution: %dx%d" % (w, h))
+        said.append("%s dpi: scale %s, at least %dx%d" % (dpi or 96, scale, *smallest))
+    return "; ".join(said) + "; each at the full 9:16 height of a 3840x2160 screen"
+
+
+def no_art(binary, work):
+    """A copy of the game without its art says so in a box, and ends with 2."""
+    bin_dir = os.path.join(work, "copy", "bin")
+    os.makedirs(bin_dir)
+    copy = os.path.join(bin_dir, "pawfuse")
+    shutil.copy(binary, copy)
+    with Display(1366, 768) as d:
+        env = {k: v for k, v in d.env().items() if k != "PAWFUSE_ASSETS"}
+        proc = subprocess.Popen([copy, "--prefs", os.path.join(work, "copy", "prefs.json")], env=env,
+                                cwd=os.path.join(work, "copy"), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                text=True)
+        box = None
+        for _ in range(100):
+            box = re.findall(r"(0x[0-9a-f]+) \"Pawfuse\"", d.run(["xwininfo", "-root", "-tree"]))
+            if box or proc.poll() is not None:
+                break
+            time.sleep(0.05)
+        check(box and proc.poll() is None, "no message box")
+        check(not os.path.exists(os.path.join(work, "copy", "prefs.json")), "a store was made before the box")
+        d.run(["xdotool", "windowactivate", "--sync", box[0]])
+        d.run(["xdotool", "key", "Return"])
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            raise Failure("the box did not close")
+        err = proc.stderr.read()
+    check(proc.returncode == 2, "ended with %s" % proc.returncode)
+    check("cannot find its pictures" in err and os.path.join(work, "copy", "share", "pawfuse") in err, err)
+    return "a box, the folders searched on stderr, status 2 once the box is closed"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
@@ -225,7 +280,7 @@ def main():
         if not shutil.which(tool):
             print("missing %s: run scripts/install-deps.sh" % tool)
             return 1
-    cases = [fits, remembers, icon]
+    cases = [fits, remembers, icon, dense, no_art]
     failed = 0
     work = tempfile.mkdtemp(prefix="pawfuse-window-")
     try:

@@ -160,7 +160,8 @@ void Screen::sync_sizes(SdlSystem& system, EventRouter& router) const {
   float dpi = 0;
   int display = SDL_GetWindowDisplayIndex(window_);
   if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0) dpi = 0;
-  system.set_pixels_per_dp(pixels_per_dp(dpi, ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1));
+  const float pixel_ratio = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1;
+  system.set_pixels_per_dp(pixels_per_dp(dpi, std::max(pixel_ratio, display_scale_)));
 }
 
 void Screen::set_notice(std::string text, double seconds) {

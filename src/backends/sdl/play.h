@@ -78,6 +78,8 @@ class Screen {
   // Where the window is, out of full screen, and whether it is in it: what
   // the next start opens at.
   WindowPlace place() const;
+  // The desktop's scale (display_scale.h): touches are measured by it.
+  void set_display_scale(float scale) { display_scale_ = scale; }
   // Keeps the system's screen size and the router's scale current.
   void sync_sizes(SdlSystem& system, EventRouter& router) const;
 
@@ -118,6 +120,7 @@ class Screen {
   std::string notice_;
   uint64_t notice_until_ = 0;  // SDL ticks
   Rect windowed_;              // the window's own area before full screen
+  float display_scale_ = 1;
 };
 
 // The game as one process run sees it. A restart is a fresh process start

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "backends/sdl/display_scale.h"
 #include "backends/sdl/play.h"
 #include "backends/sdl/sdl_audio.h"
 #include "state/missing_art.h"
@@ -122,7 +123,7 @@ Opening choose_opening(const RunnerOptions& opt, const std::string& place_file, 
   o.display = opening_display();
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(o.display, &usable) != 0) {
-    o.place.rect = {0, 0, 540, 960};
+    o.place.rect = {0, 0, static_cast<int>(540 * scale), static_cast<int>(960 * scale)};
     o.centred = true;
     return o;
   }
@@ -227,7 +228,7 @@ int run_window(const RunnerOptions& options, const std::string& script) {
                                  : store.file              ? sdl::default_prefs_file()
                                                            : std::string();
   const std::string place_file = store_file.empty() ? std::string() : sdl::place_file_for(store_file);
-  const float scale = 1;
+  const float scale = scripted ? 1.0f : sdl::display_scale(opening_display());
   std::unique_ptr<sdl::Screen> screen;
   Opening opening;
   if (scripted) {
@@ -245,9 +246,10 @@ int run_window(const RunnerOptions& options, const std::string& script) {
     settle(*screen, opening);
     if (opening.place.full_screen) screen->set_full_screen(true);
   }
+  screen->set_display_scale(scale);
   if (opt.echo_log)
-    std::cerr << "pawfuse: video " << SDL_GetCurrentVideoDriver() << ", renderer " << screen->drawing()
-              << '\n';
+    std::cerr << "pawfuse: video " << SDL_GetCurrentVideoDriver() << ", display scale " << scale
+              << ", renderer " << screen->drawing() << '\n';
   // A script reports the language it was given, as headless; a player's
   // game asks the system unless told otherwise.
   sdl::SdlSystem system(language);

@@ -231,7 +231,7 @@ def dense(binary, work):
             x, y, w, h = g.geometry()
             hints = d.run(["xprop", "-id", g.window, "WM_NORMAL_HINTS"])
             err = g.close()
-        check("display scale %s," % scale in err, "not at the scale of %s dpi: %s" % (dpi, err))
+        check("display scale %s\n" % scale in err, "not at the scale of %s dpi: %s" % (dpi, err))
         m = re.search(r"minimum size: (\d+) by (\d+)", hints)
         check(m and (int(m.group(1)), int(m.group(2))) == smallest, "smallest size at %s dpi: %s" % (dpi, hints))
         check(h > 2000 and w * 16 == h * 9, "not drawn at the screen's resolution: %dx%d" % (w, h))

@@ -248,8 +248,8 @@ int run_window(const RunnerOptions& options, const std::string& script) {
   }
   screen->set_display_scale(scale);
   if (opt.echo_log)
-    std::cerr << "pawfuse: video " << SDL_GetCurrentVideoDriver() << ", display scale " << scale
-              << ", renderer " << screen->drawing() << '\n';
+    std::cerr << "pawfuse: video " << SDL_GetCurrentVideoDriver() << ", renderer " << screen->drawing()
+              << "\npawfuse: display scale " << scale << '\n';
   // A script reports the language it was given, as headless; a player's
   // game asks the system unless told otherwise.
   sdl::SdlSystem system(language);

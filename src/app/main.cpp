@@ -12,6 +12,7 @@
 #include "backends/sdl/window.h"
 #include "content/scenes.h"
 #include "state/asset_dir.h"
+#include "state/missing_art.h"
 
 // PAWFUSE_VERSION, the project's version, comes from the build.
 
@@ -85,6 +86,10 @@ static int play(int argc, char** argv) {
   if (!headless) return run_window(opt, script);
   if (script.empty()) {
     std::cerr << "pawfuse: --headless needs --script FILE (or - for standard input)\n";
+    return 2;
+  }
+  if (std::string missing = missing_art_message(opt.system_language); !missing.empty()) {
+    std::cerr << "pawfuse: " << missing << '\n';
     return 2;
   }
   // Read errors and the store's refusal come back as status 2 from run().

@@ -64,6 +64,7 @@ set(PAWFUSE_GAME_SOURCES
   src/creatures/move.cpp
   src/creatures/sorting_y.cpp
   src/creatures/taxi_dead.cpp
+  src/economy/balance.cpp
   src/economy/buy_cats.cpp
   src/economy/income.cpp
   src/economy/no_money_dialog.cpp

@@ -3,6 +3,7 @@
 #include "creatures/aimed_twin.h"
 #include "creatures/anim_dead.h"
 #include "creatures/income_hook.h"
+#include "economy/balance.h"
 #include "economy/upgrades.h"
 #include "main_screen/game.h"
 #include "persistence/save_load.h"
@@ -118,12 +119,12 @@ void DragDrop::update(float dt) {
   // Every amount reaches the balance in the frame its pop-up shows it.
   if (monetka) {
     show_popup(*plus_money, format_plain(monetka_count));
-    Game::money += monetka_count;
+    balance::earn(Currency::Coins, monetka_count);
     monetka = false;
   }
   if (monetka_diamond) {
     show_popup(*plus_diamond, "1");
-    Game::diamond += 1;
+    balance::earn(Currency::Diamonds, 1);
     monetka_diamond = false;
   }
 

@@ -2,6 +2,7 @@
 
 #include "creatures/anim_dead.h"
 #include "creatures/egg_placement.h"
+#include "economy/balance.h"
 #include "main_screen/creature_table.h"
 #include "main_screen/game.h"
 #include "platform/app.h"
@@ -93,19 +94,18 @@ void Buy_cats::button_buy(int k, Currency currency) {
   const int i = k - 1;
   const BuyableDog& dog = kBuyTable[i];
   bool coins = currency == Currency::Coins;
-  float& balance = coins ? Game::money : Game::diamond;
   float& price = coins ? money_buy_cat[i] : diamond_buy_cat[i];
 
   // The balance is judged before the field, so a player short of money
   // learns that first even when the field is full. The field is counted as
   // it stands now: an egg placed at the end of the last frame is on it,
   // though the FULL sign shows only from the next.
-  if (balance < price) {
+  if (!balance::affords(currency, price)) {
     no_money.show(currency, text_language(app()));
   } else if (object().get<Game>()->field_full()) {
     panel_error();
   } else {
-    balance -= price;
+    balance::spend(app(), currency, price);
     pf::PrefStore& prefs = app().prefs();
     if (coins) {
       price = price * kBuyPriceGrowth;  // 32-bit floats, never rounded: 720, 864.00006, ...

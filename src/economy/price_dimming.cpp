@@ -1,6 +1,6 @@
 #include "economy/price_dimming.h"
 
-#include "main_screen/game.h"
+#include "economy/balance.h"
 
 void Price_dimming::needs(pf::Needs& need) const {
   need("menu", menu);
@@ -14,8 +14,7 @@ void Price_dimming::update(float) {
   if (!menu->active_in_hierarchy()) return;
   for (const Price& p : prices) {
     // A balance equal to the price is enough, as for the buy itself.
-    const float balance = p.currency == Currency::Coins ? Game::money : Game::diamond;
-    const float alpha = balance >= *p.price ? 1 : kDimmed;
+    const float alpha = balance::of(p.currency) >= *p.price ? 1 : kDimmed;
     if (p.button->alpha != alpha) p.button->alpha = alpha;
   }
 }

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "main_screen/game.h"
-#include "persistence/save_load.h"
+#include "economy/balance.h"
 #include "platform/app.h"
 #include "state/component_kit.h"
 #include "state/texts.h"
@@ -60,9 +59,7 @@ void reclam_controller::on_video_result(pf::AdResult result) {
 }
 
 void reclam_controller::pay_reward(pf::App& app) {
-  Game::diamond += 1;
-  app.prefs().set_float("save_diamond", Game::diamond);
-  // And with the rest of this frame's moment at its end, if the main screen is still there.
-  Save_load::save_data_bool = true;
-  app.log("+1 diamond");
+  // Stored at once, and with the rest of this frame's moment at its end if
+  // the main screen is still there.
+  balance::earn_and_store(app, Currency::Diamonds, 1, "+1 diamond");
 }

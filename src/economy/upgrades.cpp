@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "economy/balance.h"
 #include "main_screen/game.h"
-#include "persistence/save_load.h"
 #include "platform/app.h"
 #include "state/component_kit.h"
 #include "state/stored_values.h"
@@ -139,22 +139,17 @@ void Upgrades::button_upgrade(int k, Currency currency) {
     return;
   }
   bool coins = currency == Currency::Coins;
-  float& balance = coins ? Game::money : Game::diamond;
   float price = coins ? price_money_upgrade[k - 1] : price_diamond_upgrade[k - 1];
-  if (balance < price) {
+  if (!balance::affords(currency, price)) {
     no_money.show(currency, text_language(app()));
     return;
   }
-  balance -= price;
+  balance::spend(app(), currency, price);
   lvl += 1;
   if (u.role == UpgradeRole::Income) income_lvl = upgrade_money_lvl;
-  // Both at once: a restart right after the buy must not undo it. The whole
-  // moment is stored again at the end of the frame, with the coins the dogs
-  // pay in it.
-  pf::PrefStore& prefs = app().prefs();
-  prefs.set_float(coins ? "save_money" : "save_diamond", balance);
-  prefs.set_float(u.key, lvl);
-  Save_load::save_data_bool = true;
+  // Stored at once like the balance: a restart right after the buy must not
+  // undo it.
+  app().prefs().set_float(u.key, lvl);
   InsertAllText();
   play_clip(*Sound_upgrade, upgrade);
 }

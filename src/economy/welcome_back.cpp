@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "creatures/income_hook.h"
+#include "economy/balance.h"
 #include "economy/reclam_controller.h"
 #include "main_screen/game.h"
-#include "persistence/save_load.h"
 #include "persistence/wall_time.h"
 #include "platform/app.h"
 #include "state/component_kit.h"
@@ -88,14 +88,13 @@ void Welcome_back::come_back(double seconds) {
   if (earned <= 0) return;
   // Credited and stored at once, with the time, so that a kill right now
   // neither loses it nor pays it again at the next start.
-  Game::money += earned;
-  app().prefs().set_float("save_money", Game::money);
+  balance::earn_and_store(
+      app(), Currency::Coins, earned,
+      "welcome back after " + std::to_string(minutes) + " min: +" + format_plain(earned) + " coins");
   store_wall_time(app());
-  Save_load::save_data_bool = true;
   amount = earned;
   minutes_away = std::min(minutes, kMaxMinutes);
   doubled = false;
-  app().log("welcome back after " + std::to_string(minutes) + " min: +" + format_plain(earned) + " coins");
 
   Menu_welcome_back->set_active(true);
   const Language language = text_language(app());
@@ -155,9 +154,6 @@ void Welcome_back::on_video_result(pf::AdResult result, float extra) {
 }
 
 void Welcome_back::pay_double(pf::App& app, float extra) {
-  Game::money += extra;
-  app.prefs().set_float("save_money", Game::money);
+  balance::earn_and_store(app, Currency::Coins, extra, "+" + format_plain(extra) + " coins for the video");
   store_wall_time(app);
-  Save_load::save_data_bool = true;
-  app.log("+" + format_plain(extra) + " coins for the video");
 }

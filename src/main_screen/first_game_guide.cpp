@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "economy/balance.h"
 #include "economy/buy_cats.h"
 #include "main_screen/game.h"
 #include "platform/app.h"
@@ -87,8 +88,7 @@ pf::Object* First_game_guide::affordable_price() const {
     for (size_t i = 0; i < kBuyableDogs; ++i) {
       if (Game::opened_cats < kBuyTable[i].level + 1) continue;  // still locked
       bool coins = currency == Currency::Coins;
-      if ((coins ? Game::money : Game::diamond) < (coins ? buy->money_buy_cat[i] : buy->diamond_buy_cat[i]))
-        continue;
+      if (!balance::affords(currency, coins ? buy->money_buy_cat[i] : buy->diamond_buy_cat[i])) continue;
       const pf::Text* label = coins ? buy->Text_money_buy_cat[i] : buy->Text_diamond_buy_cat[i];
       return label->object().parent();
     }

@@ -2,6 +2,7 @@
 
 #include "creatures/drag_drop.h"
 #include "creatures/egg_placement.h"
+#include "economy/balance.h"
 #include "main_screen/game.h"
 #include "persistence/wall_time.h"
 #include "platform/app.h"
@@ -35,8 +36,8 @@ void Save_load::on_quit() { Save_data(); }
 
 void Save_load::Load_data() {
   pf::App& a = app();
-  Game::money = load_float_or_write(a, "save_money", 0);
-  Game::diamond = load_float_or_write(a, "save_diamond", 0);
+  balance::restore(Currency::Coins, load_float_or_write(a, "save_money", 0));
+  balance::restore(Currency::Diamonds, load_float_or_write(a, "save_diamond", 0));
 
   for (int k = 1; k <= kMaxLevel; ++k) {
     count_save_cats[k - 1] = stored_int(a, count_key(k)).value_or(0);

@@ -1,6 +1,7 @@
 #include "state/class_wide.h"
 
 #include "creatures/drag_drop.h"
+#include "economy/balance.h"
 #include "economy/buy_cats.h"
 #include "economy/reclam_controller.h"
 #include "economy/upgrades.h"
@@ -11,8 +12,8 @@
 #include "scenes/music_controller.h"
 
 void reset_class_wide_state() {
-  Game::money = 0;
-  Game::diamond = 0;
+  balance::restore(Currency::Coins, 0);
+  balance::restore(Currency::Diamonds, 0);
   Game::Era = 0;
   Game::opened_cats = 0;
   Game::ratio_phone = false;

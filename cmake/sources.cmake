@@ -41,13 +41,13 @@ set(PAWFUSE_GAME_SOURCES
   src/state/stored_values.cpp
   src/state/texts.cpp
   src/state/vibration.cpp
+  src/main_screen/collection_menu.cpp
   src/main_screen/collection_scroll.cpp
   src/main_screen/creature_table.cpp
   src/main_screen/era_badges.cpp
   src/main_screen/era_table.cpp
   src/main_screen/first_game_guide.cpp
   src/main_screen/game.cpp
-  src/main_screen/game_collection.cpp
   src/main_screen/game_discovery.cpp
   src/main_screen/game_menus.cpp
   src/main_screen/keyboard_shortcuts.cpp

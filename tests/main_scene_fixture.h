@@ -17,6 +17,7 @@
 #include "creatures/drag_drop.h"
 #include "creatures/egg_placement.h"
 #include "creatures/level_table.h"
+#include "main_screen/collection_menu.h"
 #include "main_screen/game.h"
 #include "platform/app.h"
 #include "platform/object.h"
@@ -81,6 +82,7 @@ class MainSceneTest : public ::testing::Test {
   pf::App& app() { return runner_->app(); }
   pf::Scene& scene() { return app().scene(); }
   Game& game() { return *scene().find("Main_screen")->get<Game>(); }
+  Collection_menu& collection() { return *scene().find("Main_screen")->get<Collection_menu>(); }
   pf::Object& layer(int i) { return *scene().find("Panel_center_" + std::to_string(i)); }
   pf::Object& named(const std::string& name) {
     pf::Object* o = scene().find(name);

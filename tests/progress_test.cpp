@@ -380,7 +380,7 @@ TEST_F(ProgressScreen, TheMouseWheelScrollsTheGridWhileNothingCoversIt) {
 TEST_F(ProgressScreen, HelpOpensInPlaceOfTheCollection) {
   boot_empty(8);
   set_language("RUSSIAN");
-  game().Menu_collection();
+  collection().Menu_collection();
   frames(1);
   game().button_menu_help_enter();
   frames(1);
@@ -551,7 +551,7 @@ TEST_F(ProgressScreen, EveryTextFitsItsBoxInTheGamesFont) {
       EXPECT_TRUE(fits("Text_name_panel_new_cat")) << level;
       EXPECT_TRUE(fits("Text_description_panel_new_cat"))
           << level << ": " << text("Text_description_panel_new_cat");
-      game().button_collection_cat(level);
+      collection().button_collection_cat(level);
       EXPECT_TRUE(fits("Text_collection_name_description")) << level;
       EXPECT_TRUE(fits("Text_collection_description"))
           << level << ": " << text("Text_collection_description");
@@ -563,7 +563,7 @@ TEST_F(ProgressScreen, EveryTextFitsItsBoxInTheGamesFont) {
       EXPECT_TRUE(fits("Text_description_panel_new_era")) << era;
     }
     game().button_menu_help_enter();
-    game().Menu_collection();
+    collection().Menu_collection();
     for (const char* t :
          {"Text_Name_Header_panel_new_cat", "Text_Name_Header_help", "Text_help_connect",
           "Text_help_buy_in_shop", "Text_help_upgrade", "Text_help_basictext", "text_header_collection",

@@ -10,6 +10,7 @@
 #include "content/scenes.h"
 #include "creatures/drag_drop.h"
 #include "headless_app.h"
+#include "main_screen/collection_menu.h"
 #include "main_screen/game.h"
 #include "platform/component.h"
 #include "platform/object.h"
@@ -111,15 +112,15 @@ TEST(WiringTest, EveryGameSceneBuildsAndTheMainSceneNamesAMissingReference) {
   h.app.register_scene(3, [](pf::Scene& s) {
     build_main_scene(s);
     s.find("Main_screen")->get<Game>()->Text_money = nullptr;
-    s.find("Main_screen")->get<Game>()->unknown_cat[14] = nullptr;
+    s.find("Main_screen")->get<Collection_menu>()->unknown_cat[14] = nullptr;
   });
   try {
     h.app.start(3);
     ADD_FAILURE() << "the main scene built without Text_money";
   } catch (const pf::MissingReference& e) {
-    EXPECT_EQ(
-        std::string(e.what()),
-        "scene 3 was built without references: object \"Main_screen\" lacks Text_money unknown_cat[14]");
+    EXPECT_EQ(std::string(e.what()),
+              "scene 3 was built without references: object \"Main_screen\" lacks Text_money; object "
+              "\"Main_screen\" lacks unknown_cat[14]");
   }
   reset_class_wide_state();
 }

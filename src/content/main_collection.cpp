@@ -8,8 +8,8 @@
 #include <string>
 
 #include "content/main_progress_parts.h"
+#include "main_screen/collection_menu.h"
 #include "main_screen/collection_scroll.h"
-#include "main_screen/game.h"
 
 namespace {
 
@@ -33,11 +33,11 @@ void from_top(pf::Object& o, pf::Vec2 size) {
 
 void build_grid(MainScene& ms, pf::Object& form) {
   pf::Scene& s = *ms.scene;
-  Game& g = *ms.game;
+  Collection_menu& menu = *ms.collection;
   // The window catches touches between the slots, so a drag anywhere on it scrolls.
   pf::Object& window =
       kit::image(s, form, "Menu_collection_panel_collection", "", {0, kWindowY}, kWindow, {1, 1, 1, 0});
-  g.Menu_collection_panel_collection = &window;
+  menu.Menu_collection_panel_collection = &window;
   auto& scroll = window.add<Collection_scroll>();
   pf::Object& content = kit::node(s, window, "Collection_grid_content");
   const int rows = (kMaxLevel + kColumns - 1) / kColumns;
@@ -55,20 +55,21 @@ void build_grid(MainScene& ms, pf::Object& form) {
     scroll.slots.push_back(&slot);
 
     // The placeholder catches touches too: a drag on it scrolls the window.
-    g.unknown_cat[i] =
+    menu.unknown_cat[i] =
         &kit::image(s, slot, "unknown_cat" + level_digits(k), "slot_unknown", {}, {kSlot, kSlot});
     pf::Object& b = kit::image(s, slot, "Button_collection_cat" + level_digits(k), "panel", {},
                                {kSlot, kSlot}, {1, 0.96f, 0.88f, 1});
-    b.add<ScrollButton>("button_collection_cat" + level_digits(k), [&g, k] { g.button_collection_cat(k); });
-    kit::no_rays(kit::image(s, b, "", g.sprite_cat[i], {0, 0}, {kSlot - 30, kSlot - 30}));
-    g.Button_collection_cat[i] = &b;
+    b.add<ScrollButton>("button_collection_cat" + level_digits(k),
+                        [&menu, k] { menu.button_collection_cat(k); });
+    kit::no_rays(kit::image(s, b, "", menu.sprite_cat[i], {0, 0}, {kSlot - 30, kSlot - 30}));
+    menu.Button_collection_cat[i] = &b;
   }
 
   // The scroll bar: a track along the window's right edge and its handle.
   pf::Object& track = kit::image(s, form, "Menu_collection_scrollbar", "panel_dark",
                                  {kWindow.x / 2 + 30, kWindowY}, {kBarWidth, kWindow.y}, {1, 1, 1, 0.35f});
   kit::no_rays(track);
-  g.Menu_collection_scrollbar = &track;
+  menu.Menu_collection_scrollbar = &track;
   pf::Object& handle = kit::image(s, track, "Menu_collection_scrollbar_handle", "panel_dark", {}, {});
   from_top(handle, {kBarWidth, kWindow.y});
   kit::no_rays(handle);
@@ -77,35 +78,36 @@ void build_grid(MainScene& ms, pf::Object& form) {
 
 void build_description(MainScene& ms, pf::Object& form) {
   pf::Scene& s = *ms.scene;
-  Game& g = *ms.game;
+  Collection_menu& menu = *ms.collection;
   pf::Object& view = kit::image(s, form, "Menu_collection_panel_description", "panel", {0, kWindowY}, kWindow,
                                 {1, 0.96f, 0.88f, 1});
   view.set_active(false);
-  g.Menu_collection_panel_description = &view;
+  menu.Menu_collection_panel_description = &view;
   pf::Object& picture = kit::image(s, view, "image_collection_descript", "dog01", {0, 340}, {440, 440});
   kit::no_rays(picture);
-  g.image_collection_descript = &picture;
-  g.Text_collection_name_description =
+  menu.image_collection_descript = &picture;
+  menu.Text_collection_name_description =
       &kit::text(s, view, "Text_collection_name_description", "", 60, {0, 60}, {680, 90});
-  g.Text_collection_description =
+  menu.Text_collection_description =
       &kit::text(s, view, "Text_collection_description", "", 36, {0, -250}, {680, 420});
-  ok_button(ms, view, "button_collection_description_exit", [&g] { g.button_collection_description_exit(); },
-            {0, -525});
+  ok_button(ms, view, "button_collection_description_exit",
+            [&menu] { menu.button_collection_description_exit(); }, {0, -525});
 }
 
 }  // namespace
 
 void build_collection_menu(MainScene& ms) {
   pf::Scene& s = *ms.scene;
-  Game& g = *ms.game;
+  Collection_menu& menu = *ms.collection;
   kit::Dialog d = hidden_dialog(ms, "Menu_collection_panel", "Menu_collection_panel_form", kForm);
-  g.Menu_collection_panel = d.root;
-  g.Menu_collection_panel_form = d.form;
-  g.text_header_collection =
+  menu.Menu_collection_panel = d.root;
+  menu.Menu_collection_panel_form = d.form;
+  menu.text_header_collection =
       &kit::text(s, *d.form, "text_header_collection", TextId::collection_header, 72, {0, 760}, {560, 100});
-  kit::close_button(s, *d.form, "button_menu_collection_exit", [&g] { g.button_menu_collection_exit(); });
+  kit::close_button(s, *d.form, "button_menu_collection_exit",
+                    [&menu] { menu.button_menu_collection_exit(); });
   // Before the first discovery the counter reads 1.
-  g.text_opened_cats = &kit::text(
+  menu.text_opened_cats = &kit::text(
       s, *d.form, "text_opened_cats",
       fill(built_text(TextId::collection_opened), {"1", std::to_string(kMaxLevel)}), 46, {0, 655}, {640, 70});
   build_grid(ms, *d.form);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/main_progress_parts.h"
+#include "main_screen/collection_menu.h"
 #include "main_screen/game.h"
 
 using namespace progress_ui;
@@ -94,8 +95,9 @@ void build_settings_panel(MainScene& ms) {
 
 void build_progress_openers(MainScene& ms) {
   Game& g = *ms.game;
+  Collection_menu& collection = *ms.collection;
   bottom_button(ms, 3, "button_menu_collection_enter", "icon_collection",
-                [&g] { g.button_menu_collection_enter(); });
+                [&collection] { collection.button_menu_collection_enter(); });
   bottom_button(ms, 4, "button_menu_help_enter", "icon_help", [&g] { g.button_menu_help_enter(); });
   bottom_button(ms, 5, "button_menu_configuratin_enter", "icon_settings",
                 [&g] { g.button_menu_configuratin_enter(); });

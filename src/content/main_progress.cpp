@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/main_progress_parts.h"
+#include "main_screen/collection_menu.h"
 #include "main_screen/era_table.h"
 #include "main_screen/game.h"
 
@@ -142,7 +143,14 @@ void build_new_era_panel(MainScene& ms) {
 
 void build_progress_menus(MainScene& ms) {
   Game& g = *ms.game;
-  for (int k = 1; k <= kMaxLevel; ++k) g.sprite_cat[static_cast<size_t>(k - 1)] = "dog" + level_digits(k);
+  // The menus start after Game: its start reads the language and the count of
+  // discovered levels they fill their texts from.
+  ms.collection = &ms.main_object->add<Collection_menu>();
+  g.collection = ms.collection;
+  for (int k = 1; k <= kMaxLevel; ++k) {
+    g.sprite_cat[static_cast<size_t>(k - 1)] = "dog" + level_digits(k);
+    ms.collection->sprite_cat[static_cast<size_t>(k - 1)] = g.sprite_cat[static_cast<size_t>(k - 1)];
+  }
   for (int k = 1; k <= kEras; ++k) g.sprite_new_era[static_cast<size_t>(k - 1)] = "era_" + std::to_string(k);
 
   build_help_panel(ms);

@@ -12,6 +12,7 @@
 #include "platform/scene.h"
 
 class Buy_cats;
+class Collection_menu;
 class Game;
 
 struct MainScene {
@@ -28,6 +29,7 @@ struct MainScene {
   pf::Object* main_object = nullptr;                  // carries Game and Buy_cats and their audio source
   std::array<const pf::Template*, kMaxLevel> cats{};  // creature templates, index = level - 1
   Game* game = nullptr;
+  Collection_menu* collection = nullptr;  // on main_object, after Game
   Buy_cats* buy = nullptr;
   pf::Object* buy_button = nullptr;  // the bottom row's button that opens the buy menu
 };

@@ -49,7 +49,6 @@ void Game::needs(pf::Needs& need) const {
   need("Glow_effect", Glow_effect);
   need("Menu_new_cat", Menu_new_cat);
   need("Menu_help_childform", Menu_help_childform);
-  need("Menu_collection_panel_form", Menu_collection_panel_form);
   need("Menu_new_era_childform", Menu_new_era_childform);
   need("Menu_new_cat_childform", Menu_new_cat_childform);
   need("Button_change_sound_on", Button_change_sound_on);
@@ -73,18 +72,8 @@ void Game::needs(pf::Needs& need) const {
   need("Text_Name_Header_panel_new_era", Text_Name_Header_panel_new_era);
   need("Text_description_panel_new_era", Text_description_panel_new_era);
   need("sprite_new_era", sprite_new_era);
-  need("Menu_collection_panel", Menu_collection_panel);
-  need("Menu_collection_panel_collection", Menu_collection_panel_collection);
-  need("Menu_collection_scrollbar", Menu_collection_scrollbar);
-  need("Menu_collection_panel_description", Menu_collection_panel_description);
-  need("unknown_cat", unknown_cat);
-  need("Button_collection_cat", Button_collection_cat);
-  need("text_header_collection", text_header_collection);
+  need("collection", collection);
   need("text_header_collection_configuration", text_header_collection_configuration);
-  need("text_opened_cats", text_opened_cats);
-  need("image_collection_descript", image_collection_descript);
-  need("Text_collection_name_description", Text_collection_name_description);
-  need("Text_collection_description", Text_collection_description);
   need("Button_change_language", Button_change_language);
   need("Menu_help", Menu_help);
   need("Text_Name_Header_help", Text_Name_Header_help);
@@ -142,8 +131,8 @@ void Game::start() {
   Era = load_int_or_write(a, "Era", 0, 0, 3);
   opened_cats = load_int_or_write(a, "opened_cats", 0, 0, kMaxLevel);
 
-  for (pf::Object* form : {Menu_help_childform, Menu_collection_panel_form, Menu_new_era_childform,
-                           Menu_new_cat_childform, Menu_configuration_childform})
+  for (pf::Object* form :
+       {Menu_help_childform, Menu_new_era_childform, Menu_new_cat_childform, Menu_configuration_childform})
     form->local_scale = menu_scale(ratio_phone);
 
   // The first-start pause belongs to a real first start: nothing found yet
@@ -160,7 +149,7 @@ void Game::start() {
   button_gameover->set_active(prefs.has("game_over"));
 
   // The menus' words are in the player's language before any of them opens.
-  fill_collection();
+  fill_settings();
   menu_help_opened();
 
   // A discovery is stored when it is announced, its era only at the OK. A

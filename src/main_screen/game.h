@@ -1,5 +1,6 @@
-// The main screen: the bar, the spawn countdown, discovery and eras, the
-// collection, help and settings. Owns the state every part of the game shares.
+// The main screen: the bar, the spawn countdown, discovery and eras, help and
+// settings. Owns the state every part of the game shares. The collection is a
+// component of its own (main_screen/collection_menu.h) on the same object.
 #pragma once
 
 #include <array>
@@ -17,6 +18,7 @@ namespace pf {
 class Animator;
 class Text;
 }  // namespace pf
+class Collection_menu;
 
 class Game : public pf::Component {
  public:
@@ -46,7 +48,6 @@ class Game : public pf::Component {
   pf::Object* Glow_effect = nullptr;
   pf::Object* Menu_new_cat = nullptr;
   pf::Object* Menu_help_childform = nullptr;
-  pf::Object* Menu_collection_panel_form = nullptr;
   pf::Object* Menu_new_era_childform = nullptr;
   pf::Object* Menu_new_cat_childform = nullptr;
   pf::Object* Button_change_sound_on = nullptr;
@@ -74,19 +75,9 @@ class Game : public pf::Component {
   pf::Text* Text_Name_Header_panel_new_era = nullptr;
   pf::Text* Text_description_panel_new_era = nullptr;
   std::array<std::string, 3> sprite_new_era{};
-  // The collection menu; slot k is index k - 1.
-  pf::Object* Menu_collection_panel = nullptr;
-  pf::Object* Menu_collection_panel_collection = nullptr;
-  pf::Object* Menu_collection_scrollbar = nullptr;
-  pf::Object* Menu_collection_panel_description = nullptr;
-  std::array<pf::Object*, kMaxLevel> unknown_cat{};
-  std::array<pf::Object*, kMaxLevel> Button_collection_cat{};
-  pf::Text* text_header_collection = nullptr;
+  // The collection: help closes it, a new language refills and opens it.
+  Collection_menu* collection = nullptr;
   pf::Text* text_header_collection_configuration = nullptr;
-  pf::Text* text_opened_cats = nullptr;
-  pf::Object* image_collection_descript = nullptr;
-  pf::Text* Text_collection_name_description = nullptr;
-  pf::Text* Text_collection_description = nullptr;
   // The flag buttons Button_change_language_en, _ru: one per language, by its column.
   std::array<pf::Object*, kLanguageCount> Button_change_language{};
   // The help panel.
@@ -150,14 +141,6 @@ class Game : public pf::Component {
   void to_game_over();
   void button_to_game_over();
 
-  // The collection. Every slot button is bound to button_collection_cat with
-  // its own level (the handlers button_collection_cat01..15).
-  void Menu_collection();
-  void button_menu_collection_enter();
-  void button_menu_collection_exit();
-  void button_collection_cat(int level);
-  void button_collection_description_exit();
-
   // Help and settings.
   void button_menu_help_enter();
   void button_menu_help_exit();
@@ -187,9 +170,8 @@ class Game : public pf::Component {
   void show_era_view(int era);
   // The highlight follows its button when the screen changes size.
   void keep_glow_on_era_button();
-  // The collection's and the settings panel's texts, the language buttons
-  // and the slots, as Menu_collection fills them, without opening anything.
-  void fill_collection();
+  // The settings panel's texts and the language buttons.
+  void fill_settings();
   void menu_help_opened();
   void show_vibration_switch(bool on);
 

@@ -1,5 +1,9 @@
 // The help panel (five lines on how to play) and the settings panel: the
 // language, the sound, and the privacy page.
+#include <array>
+#include <cstddef>
+
+#include "main_screen/collection_menu.h"
 #include "main_screen/game.h"
 #include "main_screen/privacy_page.h"
 #include "platform/app.h"
@@ -9,8 +13,31 @@
 #include "state/texts.h"
 #include "state/vibration.h"
 
+namespace {
+
+// A flag is 240 wide: side by side they keep a gap between them.
+constexpr float kFlagSpacing = 280;
+
+// Only the flags of the other languages show, side by side and centred where
+// the first one stands, however many languages the game has.
+void show_other_flags(std::array<pf::Object*, kLanguageCount>& flags, Language language) {
+  int shown = 0;
+  for (int i = 0; i < kLanguageCount; ++i) shown += Language{i} != language ? 1 : 0;
+  int slot = 0;
+  for (int i = 0; i < kLanguageCount; ++i) {
+    pf::Object& flag = *flags[static_cast<size_t>(i)];
+    flag.set_active(Language{i} != language);
+    if (!flag.active_self()) continue;
+    pf::Vec2 at = flag.anchored_position();
+    at.x = (static_cast<float>(slot++) - static_cast<float>(shown - 1) / 2) * kFlagSpacing;
+    flag.set_anchored_position(at);
+  }
+}
+
+}  // namespace
+
 void Game::button_menu_help_enter() {
-  Menu_collection_panel->set_active(false);
+  collection->hide();
   Menu_help->set_active(true);
   menu_help_opened();
   play_clip(click);
@@ -40,11 +67,22 @@ void Game::button_menu_configuratin_exit() {
   play_clip(click);
 }
 
-// The new code is stored at once; the collection is refilled in it now, every
-// other menu reads it the next time it fills its texts.
+void Game::fill_settings() {
+  const Language language = text_language(app());
+  say(text_header_collection_configuration, tr(TextId::settings_header, language));
+  say(Text_privacy_policy, tr(TextId::privacy_policy, language));
+  say(Text_sound, tr(TextId::settings_sound, language));
+  say(Text_vibration, tr(TextId::settings_vibration, language));
+  // A press on a flag switches to its language.
+  if (language.known()) show_other_flags(Button_change_language, language);
+}
+
+// The new code is stored at once; the collection (opened) and this panel are
+// refilled in it now, every other menu reads it the next time it fills its texts.
 void Game::button_menu_configuratin_language(Language language) {
   app().prefs().set_string(kLanguageKey, language.row().code);
-  Menu_collection();
+  collection->Menu_collection();
+  fill_settings();
   play_clip(click);
 }
 

@@ -50,6 +50,7 @@ set(PAWFUSE_GAME_SOURCES
   src/main_screen/game.cpp
   src/main_screen/game_discovery.cpp
   src/main_screen/game_menus.cpp
+  src/main_screen/help_menu.cpp
   src/main_screen/keyboard_shortcuts.cpp
   src/main_screen/privacy_page.cpp
   src/creatures/aimed_twin.cpp

@@ -19,6 +19,7 @@
 #include "creatures/level_table.h"
 #include "main_screen/collection_menu.h"
 #include "main_screen/game.h"
+#include "main_screen/help_menu.h"
 #include "platform/app.h"
 #include "platform/object.h"
 #include "platform/ui.h"
@@ -83,6 +84,7 @@ class MainSceneTest : public ::testing::Test {
   pf::Scene& scene() { return app().scene(); }
   Game& game() { return *scene().find("Main_screen")->get<Game>(); }
   Collection_menu& collection() { return *scene().find("Main_screen")->get<Collection_menu>(); }
+  Help_menu& help() { return *scene().find("Main_screen")->get<Help_menu>(); }
   pf::Object& layer(int i) { return *scene().find("Panel_center_" + std::to_string(i)); }
   pf::Object& named(const std::string& name) {
     pf::Object* o = scene().find(name);

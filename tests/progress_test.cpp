@@ -382,7 +382,7 @@ TEST_F(ProgressScreen, HelpOpensInPlaceOfTheCollection) {
   set_language("RUSSIAN");
   collection().Menu_collection();
   frames(1);
-  game().button_menu_help_enter();
+  help().button_menu_help_enter();
   frames(1);
   EXPECT_FALSE(shown("Menu_collection_panel"));
   EXPECT_TRUE(shown("Menu_help"));
@@ -562,7 +562,7 @@ TEST_F(ProgressScreen, EveryTextFitsItsBoxInTheGamesFont) {
       EXPECT_TRUE(fits("Text_Name_Header_panel_new_era")) << era;
       EXPECT_TRUE(fits("Text_description_panel_new_era")) << era;
     }
-    game().button_menu_help_enter();
+    help().button_menu_help_enter();
     collection().Menu_collection();
     for (const char* t :
          {"Text_Name_Header_panel_new_cat", "Text_Name_Header_help", "Text_help_connect",

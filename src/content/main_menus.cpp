@@ -6,17 +6,18 @@
 #include "content/main_progress_parts.h"
 #include "main_screen/collection_menu.h"
 #include "main_screen/game.h"
+#include "main_screen/help_menu.h"
 
 using namespace progress_ui;
 
 void build_help_panel(MainScene& ms) {
   pf::Scene& s = *ms.scene;
-  Game& g = *ms.game;
+  Help_menu& menu = *ms.help;
   kit::Dialog d = hidden_dialog(ms, "Menu_help", "Menu_help_childform", {kFormWidth, 1500});
-  g.Menu_help = d.root;
-  g.Menu_help_childform = d.form;
-  kit::close_button(s, *d.form, "button_menu_help_exit", [&g] { g.button_menu_help_exit(); });
-  g.Text_Name_Header_help =
+  menu.Menu_help = d.root;
+  menu.Menu_help_childform = d.form;
+  kit::close_button(s, *d.form, "button_menu_help_exit", [&menu] { menu.button_menu_help_exit(); });
+  menu.Text_Name_Header_help =
       &kit::text(s, *d.form, "Text_Name_Header_help", TextId::help_header, 72, {0, 620}, {600, 110});
   struct Line {
     const char* name;
@@ -24,10 +25,10 @@ void build_help_panel(MainScene& ms) {
     pf::Text** text;
   };
   const Line lines[] = {
-      {"Text_help_connect", "paw", &g.Text_help_connect},
-      {"Text_help_buy_in_shop", "icon_cart", &g.Text_help_buy_in_shop},
-      {"Text_help_upgrade", "icon_upgrade", &g.Text_help_upgrade},
-      {"Text_help_basictext", "era_3", &g.Text_help_basictext},
+      {"Text_help_connect", "paw", &menu.Text_help_connect},
+      {"Text_help_buy_in_shop", "icon_cart", &menu.Text_help_buy_in_shop},
+      {"Text_help_upgrade", "icon_upgrade", &menu.Text_help_upgrade},
+      {"Text_help_basictext", "era_3", &menu.Text_help_basictext},
   };
   float y = 390;
   for (const Line& line : lines) {
@@ -98,7 +99,8 @@ void build_progress_openers(MainScene& ms) {
   Collection_menu& collection = *ms.collection;
   bottom_button(ms, 3, "button_menu_collection_enter", "icon_collection",
                 [&collection] { collection.button_menu_collection_enter(); });
-  bottom_button(ms, 4, "button_menu_help_enter", "icon_help", [&g] { g.button_menu_help_enter(); });
+  Help_menu& help = *ms.help;
+  bottom_button(ms, 4, "button_menu_help_enter", "icon_help", [&help] { help.button_menu_help_enter(); });
   bottom_button(ms, 5, "button_menu_configuratin_enter", "icon_settings",
                 [&g] { g.button_menu_configuratin_enter(); });
 }

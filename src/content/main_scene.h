@@ -14,6 +14,7 @@
 class Buy_cats;
 class Collection_menu;
 class Game;
+class Help_menu;
 
 struct MainScene {
   pf::Scene* scene = nullptr;
@@ -30,6 +31,7 @@ struct MainScene {
   std::array<const pf::Template*, kMaxLevel> cats{};  // creature templates, index = level - 1
   Game* game = nullptr;
   Collection_menu* collection = nullptr;  // on main_object, after Game
+  Help_menu* help = nullptr;
   Buy_cats* buy = nullptr;
   pf::Object* buy_button = nullptr;  // the bottom row's button that opens the buy menu
 };

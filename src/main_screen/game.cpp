@@ -48,7 +48,6 @@ void Game::needs(pf::Needs& need) const {
   need("Button_era_3", Button_era_3);
   need("Glow_effect", Glow_effect);
   need("Menu_new_cat", Menu_new_cat);
-  need("Menu_help_childform", Menu_help_childform);
   need("Menu_new_era_childform", Menu_new_era_childform);
   need("Menu_new_cat_childform", Menu_new_cat_childform);
   need("Button_change_sound_on", Button_change_sound_on);
@@ -75,12 +74,6 @@ void Game::needs(pf::Needs& need) const {
   need("collection", collection);
   need("text_header_collection_configuration", text_header_collection_configuration);
   need("Button_change_language", Button_change_language);
-  need("Menu_help", Menu_help);
-  need("Text_Name_Header_help", Text_Name_Header_help);
-  need("Text_help_connect", Text_help_connect);
-  need("Text_help_buy_in_shop", Text_help_buy_in_shop);
-  need("Text_help_upgrade", Text_help_upgrade);
-  need("Text_help_basictext", Text_help_basictext);
   need("Menu_collection_panel_configuration", Menu_collection_panel_configuration);
   need("Menu_configuration_childform", Menu_configuration_childform);
   need("Text_privacy_policy", Text_privacy_policy);
@@ -131,8 +124,7 @@ void Game::start() {
   Era = load_int_or_write(a, "Era", 0, 0, 3);
   opened_cats = load_int_or_write(a, "opened_cats", 0, 0, kMaxLevel);
 
-  for (pf::Object* form :
-       {Menu_help_childform, Menu_new_era_childform, Menu_new_cat_childform, Menu_configuration_childform})
+  for (pf::Object* form : {Menu_new_era_childform, Menu_new_cat_childform, Menu_configuration_childform})
     form->local_scale = menu_scale(ratio_phone);
 
   // The first-start pause belongs to a real first start: nothing found yet
@@ -150,7 +142,6 @@ void Game::start() {
 
   // The menus' words are in the player's language before any of them opens.
   fill_settings();
-  menu_help_opened();
 
   // A discovery is stored when it is announced, its era only at the OK. A
   // game that ended with the panel open would leave, say, the level-6 dogs on

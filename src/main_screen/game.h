@@ -1,6 +1,7 @@
-// The main screen: the bar, the spawn countdown, discovery and eras, help and
-// settings. Owns the state every part of the game shares. The collection is a
-// component of its own (main_screen/collection_menu.h) on the same object.
+// The main screen: the bar, the spawn countdown, discovery and eras, and the
+// settings. Owns the state every part of the game shares. The collection and
+// the help are components of their own (main_screen/collection_menu.h,
+// help_menu.h) on the same object.
 #pragma once
 
 #include <array>
@@ -47,7 +48,6 @@ class Game : public pf::Component {
   pf::Object* Button_era_3 = nullptr;
   pf::Object* Glow_effect = nullptr;
   pf::Object* Menu_new_cat = nullptr;
-  pf::Object* Menu_help_childform = nullptr;
   pf::Object* Menu_new_era_childform = nullptr;
   pf::Object* Menu_new_cat_childform = nullptr;
   pf::Object* Button_change_sound_on = nullptr;
@@ -75,18 +75,11 @@ class Game : public pf::Component {
   pf::Text* Text_Name_Header_panel_new_era = nullptr;
   pf::Text* Text_description_panel_new_era = nullptr;
   std::array<std::string, 3> sprite_new_era{};
-  // The collection: help closes it, a new language refills and opens it.
+  // The collection: a new language refills and opens it.
   Collection_menu* collection = nullptr;
   pf::Text* text_header_collection_configuration = nullptr;
   // The flag buttons Button_change_language_en, _ru: one per language, by its column.
   std::array<pf::Object*, kLanguageCount> Button_change_language{};
-  // The help panel.
-  pf::Object* Menu_help = nullptr;
-  pf::Text* Text_Name_Header_help = nullptr;
-  pf::Text* Text_help_connect = nullptr;
-  pf::Text* Text_help_buy_in_shop = nullptr;
-  pf::Text* Text_help_upgrade = nullptr;
-  pf::Text* Text_help_basictext = nullptr;
   // The settings panel; its privacy button carries a label in the player's language.
   pf::Object* Menu_collection_panel_configuration = nullptr;
   // Scaled with the other menus' forms, so that no menu outgrows another on a tablet.
@@ -141,9 +134,7 @@ class Game : public pf::Component {
   void to_game_over();
   void button_to_game_over();
 
-  // Help and settings.
-  void button_menu_help_enter();
-  void button_menu_help_exit();
+  // Settings.
   void button_menu_configuratin_enter();
   void button_menu_configuratin_exit();
   // The flag of each language is bound to this with its own language (the
@@ -172,7 +163,6 @@ class Game : public pf::Component {
   void keep_glow_on_era_button();
   // The settings panel's texts and the language buttons.
   void fill_settings();
-  void menu_help_opened();
   void show_vibration_switch(bool on);
 
   // What the balance texts show now, so they are rebuilt only on a change.

@@ -1,5 +1,4 @@
-// The help panel (five lines on how to play) and the settings panel: the
-// language, the sound, and the privacy page.
+// The settings panel: the language, the sound, the vibration and the privacy page.
 #include <array>
 #include <cstddef>
 
@@ -35,27 +34,6 @@ void show_other_flags(std::array<pf::Object*, kLanguageCount>& flags, Language l
 }
 
 }  // namespace
-
-void Game::button_menu_help_enter() {
-  collection->hide();
-  Menu_help->set_active(true);
-  menu_help_opened();
-  play_clip(click);
-}
-
-void Game::button_menu_help_exit() {
-  Menu_help->set_active(false);
-  play_clip(click);
-}
-
-void Game::menu_help_opened() {
-  const Language language = text_language(app());
-  say(Text_Name_Header_help, tr(TextId::help_header, language));
-  say(Text_help_connect, tr(TextId::help_connect, language));
-  say(Text_help_buy_in_shop, tr(TextId::help_buy_in_shop, language));
-  say(Text_help_upgrade, tr(TextId::help_upgrade, language));
-  say(Text_help_basictext, tr(TextId::help_basictext, language));
-}
 
 void Game::button_menu_configuratin_enter() {
   Menu_collection_panel_configuration->set_active(true);

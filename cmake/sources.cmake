@@ -49,10 +49,10 @@ set(PAWFUSE_GAME_SOURCES
   src/main_screen/first_game_guide.cpp
   src/main_screen/game.cpp
   src/main_screen/game_discovery.cpp
-  src/main_screen/game_menus.cpp
   src/main_screen/help_menu.cpp
   src/main_screen/keyboard_shortcuts.cpp
   src/main_screen/privacy_page.cpp
+  src/main_screen/settings_menu.cpp
   src/creatures/aimed_twin.cpp
   src/creatures/anim_dead.cpp
   src/creatures/coin_flight.cpp

@@ -20,6 +20,7 @@
 #include "main_screen/collection_menu.h"
 #include "main_screen/game.h"
 #include "main_screen/help_menu.h"
+#include "main_screen/settings_menu.h"
 #include "platform/app.h"
 #include "platform/object.h"
 #include "platform/ui.h"
@@ -85,6 +86,7 @@ class MainSceneTest : public ::testing::Test {
   Game& game() { return *scene().find("Main_screen")->get<Game>(); }
   Collection_menu& collection() { return *scene().find("Main_screen")->get<Collection_menu>(); }
   Help_menu& help() { return *scene().find("Main_screen")->get<Help_menu>(); }
+  Settings_menu& settings() { return *scene().find("Main_screen")->get<Settings_menu>(); }
   pf::Object& layer(int i) { return *scene().find("Panel_center_" + std::to_string(i)); }
   pf::Object& named(const std::string& name) {
     pf::Object* o = scene().find(name);

@@ -12,6 +12,7 @@
 #include "main_screen/era_table.h"
 #include "main_screen/game.h"
 #include "main_screen/help_menu.h"
+#include "main_screen/settings_menu.h"
 
 namespace progress_ui {
 
@@ -147,9 +148,10 @@ void build_progress_menus(MainScene& ms) {
   // The menus start after Game: its start reads the language and the count of
   // discovered levels they fill their texts from.
   ms.collection = &ms.main_object->add<Collection_menu>();
-  g.collection = ms.collection;
   ms.help = &ms.main_object->add<Help_menu>();
   ms.help->collection = ms.collection;
+  ms.settings = &ms.main_object->add<Settings_menu>();
+  ms.settings->collection = ms.collection;
   for (int k = 1; k <= kMaxLevel; ++k) {
     g.sprite_cat[static_cast<size_t>(k - 1)] = "dog" + level_digits(k);
     ms.collection->sprite_cat[static_cast<size_t>(k - 1)] = g.sprite_cat[static_cast<size_t>(k - 1)];

@@ -15,6 +15,7 @@ class Buy_cats;
 class Collection_menu;
 class Game;
 class Help_menu;
+class Settings_menu;
 
 struct MainScene {
   pf::Scene* scene = nullptr;
@@ -32,6 +33,7 @@ struct MainScene {
   Game* game = nullptr;
   Collection_menu* collection = nullptr;  // on main_object, after Game
   Help_menu* help = nullptr;
+  Settings_menu* settings = nullptr;
   Buy_cats* buy = nullptr;
   pf::Object* buy_button = nullptr;  // the bottom row's button that opens the buy menu
 };

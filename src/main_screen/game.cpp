@@ -10,14 +10,12 @@
 #include "main_screen/era_table.h"
 #include "platform/animator.h"
 #include "platform/app.h"
-#include "platform/audio.h"
 #include "platform/ui.h"
 #include "scenes/music_controller.h"
 #include "state/component_kit.h"
 #include "state/language.h"
 #include "state/stored_values.h"
 #include "state/texts.h"
-#include "state/vibration.h"
 
 namespace {
 
@@ -50,8 +48,6 @@ void Game::needs(pf::Needs& need) const {
   need("Menu_new_cat", Menu_new_cat);
   need("Menu_new_era_childform", Menu_new_era_childform);
   need("Menu_new_cat_childform", Menu_new_cat_childform);
-  need("Button_change_sound_on", Button_change_sound_on);
-  need("Button_change_sound_off", Button_change_sound_off);
   need("Timer", Timer);
   need("Text_second_last_button", Text_second_last_button);
   need("cat01", cat01);
@@ -71,28 +67,11 @@ void Game::needs(pf::Needs& need) const {
   need("Text_Name_Header_panel_new_era", Text_Name_Header_panel_new_era);
   need("Text_description_panel_new_era", Text_description_panel_new_era);
   need("sprite_new_era", sprite_new_era);
-  need("collection", collection);
-  need("text_header_collection_configuration", text_header_collection_configuration);
-  need("Button_change_language", Button_change_language);
-  need("Menu_collection_panel_configuration", Menu_collection_panel_configuration);
-  need("Menu_configuration_childform", Menu_configuration_childform);
-  need("Text_privacy_policy", Text_privacy_policy);
-  need("Button_vibration_on", Button_vibration_on);
-  need("Button_vibration_off", Button_vibration_off);
-  need("Text_sound", Text_sound);
-  need("Text_vibration", Text_vibration);
 }
 
 void Game::start() {
   pf::App& a = app();
   pf::PrefStore& prefs = a.prefs();
-
-  // The sound choice is not kept from screen to screen: it always starts on.
-  a.audio().set_listener_volume(1);
-  Button_change_sound_on->set_active(true);
-  Button_change_sound_off->set_active(false);
-  // The vibration's choice, unlike the sound's, is kept.
-  show_vibration_switch(vibration_on(a));
 
   music_controller::intro_music_play = false;
   music_controller::gameplay_music_play = true;
@@ -124,7 +103,7 @@ void Game::start() {
   Era = load_int_or_write(a, "Era", 0, 0, 3);
   opened_cats = load_int_or_write(a, "opened_cats", 0, 0, kMaxLevel);
 
-  for (pf::Object* form : {Menu_new_era_childform, Menu_new_cat_childform, Menu_configuration_childform})
+  for (pf::Object* form : {Menu_new_era_childform, Menu_new_cat_childform})
     form->local_scale = menu_scale(ratio_phone);
 
   // The first-start pause belongs to a real first start: nothing found yet
@@ -139,9 +118,6 @@ void Game::start() {
   pause_start_game = spawn_first_cat = first_start;
 
   button_gameover->set_active(prefs.has("game_over"));
-
-  // The menus' words are in the player's language before any of them opens.
-  fill_settings();
 
   // A discovery is stored when it is announced, its era only at the OK. A
   // game that ended with the panel open would leave, say, the level-6 dogs on

@@ -1,7 +1,7 @@
-// The main screen: the bar, the spawn countdown, discovery and eras, and the
-// settings. Owns the state every part of the game shares. The collection and
-// the help are components of their own (main_screen/collection_menu.h,
-// help_menu.h) on the same object.
+// The main screen: the bar, the spawn countdown, discovery and eras. Owns the
+// state every part of the game shares. The collection, the help and the
+// settings are components of their own on the same object
+// (main_screen/collection_menu.h, help_menu.h, settings_menu.h).
 #pragma once
 
 #include <array>
@@ -13,13 +13,11 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "state/format_money.h"
-#include "state/language.h"
 
 namespace pf {
 class Animator;
 class Text;
 }  // namespace pf
-class Collection_menu;
 
 class Game : public pf::Component {
  public:
@@ -50,8 +48,6 @@ class Game : public pf::Component {
   pf::Object* Menu_new_cat = nullptr;
   pf::Object* Menu_new_era_childform = nullptr;
   pf::Object* Menu_new_cat_childform = nullptr;
-  pf::Object* Button_change_sound_on = nullptr;
-  pf::Object* Button_change_sound_off = nullptr;
   pf::Object* Timer = nullptr;
   pf::Text* Text_second_last_button = nullptr;
   // Templates of the levels a timed spawn can have.
@@ -75,22 +71,6 @@ class Game : public pf::Component {
   pf::Text* Text_Name_Header_panel_new_era = nullptr;
   pf::Text* Text_description_panel_new_era = nullptr;
   std::array<std::string, 3> sprite_new_era{};
-  // The collection: a new language refills and opens it.
-  Collection_menu* collection = nullptr;
-  pf::Text* text_header_collection_configuration = nullptr;
-  // The flag buttons Button_change_language_en, _ru: one per language, by its column.
-  std::array<pf::Object*, kLanguageCount> Button_change_language{};
-  // The settings panel; its privacy button carries a label in the player's language.
-  pf::Object* Menu_collection_panel_configuration = nullptr;
-  // Scaled with the other menus' forms, so that no menu outgrows another on a tablet.
-  pf::Object* Menu_configuration_childform = nullptr;
-  pf::Text* Text_privacy_policy = nullptr;
-  // The vibration switch beside the sound's, each with its label. The
-  // choice is stored (state/vibration.h); Button_vibration_on shows while on.
-  pf::Object* Button_vibration_on = nullptr;
-  pf::Object* Button_vibration_off = nullptr;
-  pf::Text* Text_sound = nullptr;
-  pf::Text* Text_vibration = nullptr;
   // Clips played on this object's own audio source.
   std::string click = "click";
   std::string new_cat = "new_cat";
@@ -134,18 +114,6 @@ class Game : public pf::Component {
   void to_game_over();
   void button_to_game_over();
 
-  // Settings.
-  void button_menu_configuratin_enter();
-  void button_menu_configuratin_exit();
-  // The flag of each language is bound to this with its own language (the
-  // handlers button_menu_configuratin_language_en, _ru).
-  void button_menu_configuratin_language(Language language);
-  void button_menu_configuratin_sound_on();
-  void button_menu_configuratin_sound_off();
-  void button_menu_configuratin_vibration_on();
-  void button_menu_configuratin_vibration_off();
-  void button_menu_configuratin_privacy_policy();
-
  private:
   void show_balances();
   void choose_spawn_interval();
@@ -161,9 +129,6 @@ class Game : public pf::Component {
   void show_era_view(int era);
   // The highlight follows its button when the screen changes size.
   void keep_glow_on_era_button();
-  // The settings panel's texts and the language buttons.
-  void fill_settings();
-  void show_vibration_switch(bool on);
 
   // What the balance texts show now, so they are rebuilt only on a change.
   float shown_money_ = std::numeric_limits<float>::quiet_NaN();

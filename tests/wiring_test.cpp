@@ -12,6 +12,8 @@
 #include "headless_app.h"
 #include "main_screen/collection_menu.h"
 #include "main_screen/game.h"
+#include "main_screen/help_menu.h"
+#include "main_screen/settings_menu.h"
 #include "platform/component.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -99,7 +101,7 @@ TEST(WiringTest, ATemplateCopyIsCheckedWhenItIsMade) {
 }
 
 // The game's own scenes: every one of them builds with every reference set,
-// and the main scene stops at once when one of Game's is missing.
+// and the main scene stops at once when one of Game's or its menus' is missing.
 TEST(WiringTest, EveryGameSceneBuildsAndTheMainSceneNamesAMissingReference) {
   reset_class_wide_state();
   for (int scene : {0, 1, 2, 3, 4, 5, kDemoScene}) {
@@ -113,6 +115,8 @@ TEST(WiringTest, EveryGameSceneBuildsAndTheMainSceneNamesAMissingReference) {
     build_main_scene(s);
     s.find("Main_screen")->get<Game>()->Text_money = nullptr;
     s.find("Main_screen")->get<Collection_menu>()->unknown_cat[14] = nullptr;
+    s.find("Main_screen")->get<Help_menu>()->collection = nullptr;
+    s.find("Main_screen")->get<Settings_menu>()->Button_change_language[1] = nullptr;
   });
   try {
     h.app.start(3);
@@ -120,7 +124,8 @@ TEST(WiringTest, EveryGameSceneBuildsAndTheMainSceneNamesAMissingReference) {
   } catch (const pf::MissingReference& e) {
     EXPECT_EQ(std::string(e.what()),
               "scene 3 was built without references: object \"Main_screen\" lacks Text_money; object "
-              "\"Main_screen\" lacks unknown_cat[14]");
+              "\"Main_screen\" lacks unknown_cat[14]; object \"Main_screen\" lacks collection; object "
+              "\"Main_screen\" lacks Button_change_language[1]");
   }
   reset_class_wide_state();
 }

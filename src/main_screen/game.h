@@ -21,7 +21,8 @@ class Text;
 
 class Game : public pf::Component {
  public:
-  // Class-wide state: zero at application start, kept across scenes.
+  // Class-wide state: zero at application start, kept across scenes. The
+  // balances change only through economy/balance.h.
   inline static float money = 0;    // coin balance
   inline static float diamond = 0;  // diamond balance
   inline static const MoneySuffixes& names = kMoneySuffixes;

@@ -18,11 +18,13 @@ set(PAWFUSE_ENGINE_SOURCES
   src/platform/draw_list_diff.cpp
   src/platform/file_prefs.cpp
   src/platform/input.cpp
+  src/platform/kept_game_file.cpp
   src/platform/language_names.cpp
   src/platform/object.cpp
   src/platform/physics.cpp
   src/platform/prefs.cpp
   src/platform/prefs_format.cpp
+  src/platform/progress_code.cpp
   src/platform/random.cpp
   src/platform/scene.cpp
   src/platform/services.cpp
@@ -48,6 +50,7 @@ set(PAWFUSE_GAME_SOURCES
   src/main_screen/game_discovery.cpp
   src/main_screen/game_menus.cpp
   src/main_screen/privacy_page.cpp
+  src/main_screen/transfer_menu.cpp
   src/creatures/anim_dead.cpp
   src/creatures/coin_flight.cpp
   src/creatures/drag_drop.cpp
@@ -68,6 +71,7 @@ set(PAWFUSE_GAME_SOURCES
   src/economy/upgrades.cpp
   src/economy/welcome_back.cpp
   src/persistence/save_load.cpp
+  src/persistence/stored_game.cpp
   src/persistence/wall_time.cpp
   src/scenes/final.cpp
   src/scenes/intro.cpp
@@ -88,6 +92,7 @@ set(PAWFUSE_GAME_SOURCES
   src/content/main_scene.cpp
   src/content/main_scene_economy.cpp
   src/content/main_scene_persistence.cpp
+  src/content/main_transfer.cpp
   src/content/main_welcome_back.cpp
   src/content/scenes.cpp
   src/content/ui_kit.cpp)
@@ -131,7 +136,8 @@ set(PAWFUSE_WEB_SOURCES
   src/backends/web/web_system.cpp)
 
 set(PAWFUSE_APP_SOURCES
-  src/app/main.cpp)
+  src/app/main.cpp
+  src/app/progress_cli.cpp)
 
 # Absolute forms, for builds whose own folder is elsewhere (fuzz/).
 function(pawfuse_absolute out)

@@ -474,6 +474,22 @@ TEST_F(RenderTest, MainScreenAndEveryMenu) {
       {"help", 25000, "press button_menu_help_enter\nwait 0.6", "Menu_help"},
       {"settings", 25000, "press button_menu_configuratin_enter\nwait 0.6",
        "Menu_collection_panel_configuration"},
+      // Moving the game: the panel after a copy, both games side by side, and
+      // the panel again with the undo after a replace.
+      {"transfer", 25000,
+       "press button_menu_configuratin_enter\nwait 0.6\npress button_menu_transfer_enter\nwait 0.6\n"
+       "press button_transfer_copy\nframes 1",
+       "Menu_transfer"},
+      {"transfer-confirm", 25000,
+       "press button_menu_configuratin_enter\nwait 0.6\npress button_menu_transfer_enter\nwait 0.6\n"
+       "press button_transfer_copy\nframes 1\npress button_transfer_paste\nwait 0.6",
+       "Menu_transfer_confirm"},
+      {"transfer-undo", 25000,
+       "press button_menu_configuratin_enter\nwait 0.6\npress button_menu_transfer_enter\nwait 0.6\n"
+       "press button_transfer_copy\nframes 1\npress button_transfer_paste\nframes 1\n"
+       "press button_transfer_replace\nwait 4.5\npress button_menu_configuratin_enter\nwait 0.6\n"
+       "press button_menu_transfer_enter\nwait 0.6",
+       "Button_transfer_undo"},
       // Twelve on the field: the buy menu says FULL.
       {"full", 25000,
        "wait 12\npress button_menu_addcat_open\nwait 0.6\npress button_money_buy_cat01\nwait 0.4",

@@ -41,7 +41,7 @@ void build_settings_panel(MainScene& ms) {
   pf::Scene& s = *ms.scene;
   Game& g = *ms.game;
   kit::Dialog d = hidden_dialog(ms, "Menu_collection_panel_configuration",
-                                "Menu_collection_panel_configuration_childform", {kFormWidth, 1160});
+                                "Menu_collection_panel_configuration_childform", {kFormWidth, 1200});
   g.Menu_collection_panel_configuration = d.root;
   g.Menu_configuration_childform = d.form;
   kit::close_button(s, *d.form, "button_menu_configuratin_exit", [&g] { g.button_menu_configuratin_exit(); });

@@ -47,8 +47,8 @@ void build_panel(MainScene& ms, Transfer_menu& t) {
       s, t, *d.form, "button_transfer_open_file", [&t] { t.button_transfer_open_file(); }, "button_blue",
       {0, -220}, kButton, TextId::transfer_open_file, "Button_transfer_open_file");
   t.Button_transfer_undo = &labelled(
-      s, t, *d.form, "button_transfer_undo", [&t] { t.button_transfer_undo(); }, "button_red", {0, -370},
-      kButton, TextId::transfer_undo, "Button_transfer_undo");
+      s, t, *d.form, "button_transfer_undo", [&t] { t.button_transfer_undo(); }, "button_red",
+      {0, Transfer_menu::kUndoBelowFiles}, kButton, TextId::transfer_undo, "Button_transfer_undo");
   t.Text_transfer_status = &kit::text(s, *d.form, "Text_transfer_status", "", 36, {0, -525}, {760, 120});
 }
 
@@ -97,7 +97,7 @@ void build_transfer_menu(MainScene& ms) {
   // The entry at the foot of the settings panel.
   labelled(
       s, t, *ms.game->Menu_configuration_childform, "button_menu_transfer_enter",
-      [&t] { t.button_menu_transfer_enter(); }, "button_blue", {0, -480}, {640, 120}, TextId::transfer_open);
+      [&t] { t.button_menu_transfer_enter(); }, "button_blue", {0, -475}, {640, 110}, TextId::transfer_open);
   build_panel(ms, t);
   build_confirm(ms, t);
 }

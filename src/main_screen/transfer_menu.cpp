@@ -76,6 +76,10 @@ void Transfer_menu::show_buttons() {
   Button_transfer_save_file->set_active(files);
   Button_transfer_open_file->set_active(files);
   Button_transfer_undo->set_active(app().transfer().kept_game().has_value());
+  // The undo takes the file buttons' place where there are none.
+  pf::Vec2 at = Button_transfer_undo->anchored_position();
+  at.y = files ? kUndoBelowFiles : kUndoWithoutFiles;
+  Button_transfer_undo->set_anchored_position(at);
 }
 
 void Transfer_menu::button_menu_transfer_enter() {

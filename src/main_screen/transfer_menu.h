@@ -25,6 +25,8 @@ class Transfer_menu : public pf::Component {
  public:
   // The rows of the side-by-side panel, in their order on screen.
   static constexpr int kRows = 4;
+  // Where the undo stands on the form, below the file buttons or without them.
+  static constexpr float kUndoBelowFiles = -370, kUndoWithoutFiles = -70;
 
   std::string click = "click";
   pf::Object* Menu_transfer = nullptr;

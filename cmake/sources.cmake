@@ -134,7 +134,8 @@ set(PAWFUSE_WEB_SOURCES
   src/backends/web/web_haptics.cpp
   src/backends/web/web_main.cpp
   src/backends/web/web_prefs.cpp
-  src/backends/web/web_system.cpp)
+  src/backends/web/web_system.cpp
+  src/backends/web/web_transfer.cpp)
 
 set(PAWFUSE_APP_SOURCES
   src/app/main.cpp

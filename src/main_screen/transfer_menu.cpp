@@ -35,6 +35,8 @@ void Transfer_menu::needs(pf::Needs& need) const {
 }
 
 void Transfer_menu::start() {
+  // A picker or clipboard that answered after the last main screen went.
+  app().transfer().forget_arrivals();
   Menu_transfer->set_active(false);
   Menu_transfer_confirm->set_active(false);
   Menu_transfer_childform->local_scale = menu_scale(Game::ratio_phone);
@@ -124,6 +126,10 @@ void Transfer_menu::button_transfer_open_file() {
 }
 
 void Transfer_menu::receive(const pf::TransferService::Arrival& arrival) {
+  if (arrival.source == pf::TransferService::Source::Copy) {
+    tell(TextId::transfer_copy_failed);
+    return;
+  }
   pf::DecodedProgress d = arrival.text ? pf::decode_progress(*arrival.text) : pf::DecodedProgress{};
   if (!arrival.text) {
     d.problem = pf::ProgressProblem::NoCode;
@@ -186,6 +192,8 @@ void Transfer_menu::button_transfer_keep() {
   play_click();
 }
 
+// The kept game is offered like a pasted one: side by side, and "Replace"
+// keeps the game of now in its place, so an undo never loses a game either.
 void Transfer_menu::button_transfer_undo() {
   play_click();
   std::optional<pf::StoredGame> kept = app().transfer().kept_game();
@@ -193,5 +201,6 @@ void Transfer_menu::button_transfer_undo() {
     Button_transfer_undo->set_active(false);
     return;
   }
-  restart_on(std::move(*kept));
+  incoming_ = std::move(*kept);
+  show_confirm();
 }

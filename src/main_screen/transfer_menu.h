@@ -3,8 +3,9 @@
 // the page, save or open a progress file). A code that reads opens
 // `Menu_transfer_confirm` with both games side by side; "Replace" keeps this
 // game as the kept copy and restarts on the new one the way "New game" does,
-// "Keep mine" changes nothing. While a copy is kept (until the next import),
-// "Undo" brings it back. Anything that is no readable code changes nothing
+// "Keep mine" changes nothing. While a copy is kept (one, until the next
+// import), "Undo" offers it the same way, so that game comes back and the
+// game of now is kept in its place. Anything that is no readable code changes nothing
 // and says why, in the player's language.
 #pragma once
 

@@ -18,7 +18,9 @@ using StoredGame = std::map<std::string, PrefValue>;
 
 class TransferService {
  public:
-  enum class Source { Clipboard, File };
+  // Copy: a copy the system refused after copy_text() took it (a page's
+  // clipboard answers later); it brings no text.
+  enum class Source { Clipboard, File, Copy };
   struct Arrival {
     Source source = Source::Clipboard;
     std::optional<std::string> text;  // nothing came: an empty clipboard, a refusal, a cancelled picker
@@ -26,7 +28,8 @@ class TransferService {
 
   virtual ~TransferService() = default;
 
-  // Puts `text` on the clipboard; false when the system refused it.
+  // Puts `text` on the clipboard; false when the system refused it. Where
+  // the answer comes later, a refusal arrives as Source::Copy.
   virtual bool copy_text(const std::string& text) = 0;
   // Asks for the clipboard's text, which arrives in this frame or a later one.
   virtual void request_clipboard() = 0;
@@ -46,6 +49,8 @@ class TransferService {
   void arrive(Source source, std::optional<std::string> text) {
     arrivals_.push_back({source, std::move(text)});
   }
+  // Drops what arrived for a screen that has gone.
+  void forget_arrivals() { arrivals_.clear(); }
 
   // The game the last import replaced, kept until the next import.
   virtual std::optional<StoredGame> kept_game() = 0;

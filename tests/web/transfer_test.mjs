@@ -187,10 +187,13 @@ async function main() {
 
     // Undo: the page's own game comes back.
     await touch(page, 'Button_transfer_undo');
+    await until(page, 'the kept game side by side', (d) => d.active.Menu_transfer_confirm === true && d.texts.Text_transfer_new_levels === '1 / 15');
+    await touch(page, 'button_transfer_replace');
     await until(page, 'the game starting over', (d) => d.scene === 0);
     d = await until(page, 'the game before the import', (d) => d.scene === 3 && d.field.egg_tag >= 1 && !d.field.cat06, 20000);
     check(d.game.opened_cats === 1 && d.game.money < 4000, `the page's own game is back: ${JSON.stringify(d.game)}`);
-    console.log('ok undo: the replaced game comes back');
+    check((await stored(page, 'pawfuse.store.before-import')).opened_cats.int === 6, 'the undone game is kept in its place');
+    console.log('ok undo: the replaced game comes back, and the one it replaces is kept');
     await context.close();
   } catch (e) {
     failed = true;

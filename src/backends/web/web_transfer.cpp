@@ -33,15 +33,17 @@ EM_JS(int, pfw_copy_text, (const char* text), {
   };
   if (navigator.clipboard && navigator.clipboard.writeText) {
     navigator.clipboard.writeText(words).catch((e) => {
-      if (!by_command()) console.log("[pawfuse] the clipboard refused the code: " + e);
+      if (by_command()) return;
+      console.log("[pawfuse] the clipboard refused the code: " + e);
+      Module.pfwArrive(2, null);
     });
     return 1;
   }
   return by_command() ? 1 : 0;
 });
 
-// Hands text to the game: source 0 the clipboard, 1 a file; null when
-// nothing came.
+// Hands text to the game: source 0 the clipboard, 1 a file, 2 a refused
+// copy; null when nothing came.
 EM_JS(void, pfw_transfer_ready, (), {
   Module.pfwArrive = (source, text) => {
     if (text === null || text === undefined) return _pawfuse_transfer_arrive(source, 0);

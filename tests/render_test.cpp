@@ -43,6 +43,7 @@
 #include "platform/app.h"
 #include "platform/draw_list.h"
 #include "platform/file_prefs.h"
+#include "platform/kept_game_file.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -292,6 +293,7 @@ class RenderTest : public ::testing::Test {
     runner_.reset();
     reset_class_wide_state();
     fs::remove(store_file_);
+    fs::remove(pf::kept_game_path(store_file_));
     {
       pf::FilePrefStore prefs(store_file_, [](const std::string&) {});
       prefs.set_string("Language", language == Language::Russian ? "RUSSIAN" : "ENGLISH");
@@ -308,6 +310,7 @@ class RenderTest : public ::testing::Test {
     opt.prefs_file = store_file_.string();
     RunnerServices services;
     services.text = &screen(shape).fonts();
+    services.transfer = transfer_;
     runner_ = std::make_unique<Runner>(opt, presenter, services);
   }
 
@@ -361,6 +364,8 @@ class RenderTest : public ::testing::Test {
 
   std::map<std::string, std::unique_ptr<sdl::Screen>> screens_;
   std::unique_ptr<Runner> runner_;
+  // The clipboard and files of the next boot: null keeps the runner's.
+  pf::TransferService* transfer_ = nullptr;
   Shape shape_ = kPhone;
   fs::path dir_, store_file_;
 };
@@ -506,6 +511,30 @@ TEST_F(RenderTest, MainScreenAndEveryMenu) {
       }
     }
   }
+}
+
+// The page's transfer panel: its file buttons and the undo below them, in
+// both languages on every screen.
+TEST_F(RenderTest, TheTransferPanelWithFileButtons) {
+  struct PageLike : pf::MemoryTransfer {
+    bool offers_files() const override { return true; }
+    bool save_file(const std::string&, const std::string&) override { return true; }
+  } page;
+  page.kept = pf::StoredGame{{"opened_cats", int32_t{2}}};
+  transfer_ = &page;
+  for (const Shape& shape : kShapes) {
+    for (Language lang : kLanguages) {
+      SCOPED_TRACE(std::string(shape.name) + " " + code(lang));
+      boot(shape, 3, lang, midgame(25000));
+      if (!play("wait 1\npress button_menu_configuratin_enter\nwait 0.6\npress button_menu_transfer_enter\n"
+                "wait 0.6\npress button_transfer_save_file\nframes 1"))
+        continue;
+      ASSERT_TRUE(active("Button_transfer_open_file"));
+      ASSERT_TRUE(active("Button_transfer_undo"));
+      shot(std::string("transfer-page-") + code(lang));
+    }
+  }
+  transfer_ = nullptr;
 }
 
 // Dogs in motion and the short-lived things around them, caught mid-way.

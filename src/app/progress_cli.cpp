@@ -69,8 +69,7 @@ int import_progress(const std::string& store, const std::string& file, std::istr
   if (!prefs) return 2;
   const Language language = language_of(*prefs);
   if (!d.ok()) {
-    err << "pawfuse: " << file << ": " << tr(Transfer_menu::problem_text(d.problem), language) << " ("
-        << d.reason << ")\n";
+    err << "pawfuse: " << file << ": " << tr(Transfer_menu::problem_text(d.problem), language) << '\n';
     return 2;
   }
   std::string problem;

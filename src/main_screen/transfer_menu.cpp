@@ -41,6 +41,7 @@ void Transfer_menu::start() {
   Menu_transfer_confirm->set_active(false);
   Menu_transfer_childform->local_scale = menu_scale(Game::ratio_phone);
   Menu_transfer_confirm_childform->local_scale = menu_scale(Game::ratio_phone);
+  fill_labels();
 }
 
 void Transfer_menu::fill_labels() {

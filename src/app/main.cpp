@@ -62,7 +62,12 @@ int main(int argc, char** argv) {
         return 2;
       }
       bot = std::make_unique<Bot>(n);
-    } else if ((rest[i] == "--export" || rest[i] == "--import") && i + 1 < rest.size()) {
+    } else if (rest[i] == "--export" || rest[i] == "--import") {
+      if (i + 1 >= rest.size() || rest[i + 1].empty()) {
+        std::cerr << "pawfuse: " << rest[i] << " takes a file (- for standard "
+                  << (rest[i] == "--export" ? "output" : "input") << ")\n";
+        return 2;
+      }
       (rest[i] == "--export" ? export_to : import_from) = rest[i + 1];
       ++i;
     } else if (rest[i] == "--help" || rest[i] == "-h") {

@@ -41,6 +41,11 @@ Language language_of(const pf::PrefStore& prefs) {
 int export_progress(const std::string& store, const std::string& file, std::ostream& out, std::ostream& err) {
   auto prefs = open_store(store, err);
   if (!prefs) return 2;
+  // A code of no game would only ever wipe the game it is taken to.
+  if (prefs->entries().empty()) {
+    err << "pawfuse: no game is stored in " << store << '\n';
+    return 2;
+  }
   const std::string code = pf::encode_progress(prefs->entries()) + "\n";
   if (file == "-") {
     out << code;

@@ -93,6 +93,16 @@ def main():
         r = run(binary, "--prefs", a, "--export", "-")
         check(r.returncode == 0 and r.stdout == code, "export to standard output writes the same code")
 
+        # No game to export, and an option without its file.
+        empty = os.path.join(tmp, "none.json")
+        r = run(binary, "--prefs", empty, "--export", os.path.join(tmp, "none.pawfuse"))
+        check(r.returncode == 2 and "no game is stored" in r.stderr and r.stderr.count("\n") == 1,
+              "exporting no game is refused: " + r.stderr)
+        check(not os.path.exists(os.path.join(tmp, "none.pawfuse")), "no file of no game is written")
+        for verb in ("--export", "--import"):
+            r = run(binary, "--prefs", a, verb)
+            check(r.returncode == 2 and "takes a file" in r.stderr, verb + " without a file: " + r.stderr)
+
         # Bad input into B: nothing changes, one line in B's language (Russian).
         os.mkdir(os.path.join(tmp, "folder"))
         bad = {

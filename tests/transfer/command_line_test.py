@@ -19,6 +19,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 FAILURES = []
 
@@ -53,6 +54,24 @@ def folder_state(folder):
             with open(p, "rb") as f:
                 out[name] = f.read()
     return out
+
+
+def holds_lock(process, lock, seconds=60):
+    """Waits until `process` holds its flock on `lock`, looking without
+    taking it (a probe that took it could refuse the game itself)."""
+    inode = os.stat(lock).st_ino
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        with open("/proc/locks", encoding="ascii") as f:
+            for line in f:
+                fields = line.split()
+                if "FLOCK" in fields and str(process.pid) in fields and any(
+                        x.endswith(":%d" % inode) for x in fields):
+                    return True
+        if process.poll() is not None:
+            return False
+        time.sleep(0.02)
+    return False
 
 
 GAME_A = """pref first_start int 1
@@ -152,11 +171,7 @@ def main():
                                 stdout=subprocess.DEVNULL)
         try:
             lock = a + ".lock"
-            for _ in range(200):
-                # The game holds the lock once it is running; wait for it.
-                probe = run(binary, "--prefs", a, "--export", "-")
-                if probe.returncode == 2:
-                    break
+            check(holds_lock(game, lock), "the game takes the store's lock")
             before = folder_state(tmp)
             for verb, arg in (("--export", os.path.join(tmp, "x.pawfuse")), ("--import", code_file)):
                 r = run(binary, "--prefs", a, verb, arg)

@@ -135,7 +135,13 @@ async function main() {
     check(d.texts.Text_transfer_new_levels === '6 / 15' && d.texts.Text_transfer_new_coins === '4.3K' &&
           d.texts.Text_transfer_new_diamonds === '7' && d.texts.Text_transfer_this_levels === '1 / 15',
           `the panel shows both games: ${JSON.stringify(d.texts)}`);
-    const red = await colourAt(page, 'button_transfer_replace'), green = await colourAt(page, 'button_transfer_keep');
+    // The panel fades and grows into place; its buttons settle in their colours.
+    let red, green;
+    for (const start = Date.now(); Date.now() - start < 10000; await page.waitForTimeout(100)) {
+      red = await colourAt(page, 'button_transfer_replace');
+      green = await colourAt(page, 'button_transfer_keep');
+      if (red.r > red.g + 60 && green.g > green.r + 40) break;
+    }
     check(red.r > red.g + 60 && green.g > green.r + 40, `the replace and keep buttons are drawn: ${JSON.stringify([red, green])}`);
     const before = await stored(page);
     await touch(page, 'button_transfer_replace');

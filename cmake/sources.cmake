@@ -19,11 +19,13 @@ set(PAWFUSE_ENGINE_SOURCES
   src/platform/file_prefs.cpp
   src/platform/input.cpp
   src/platform/keys.cpp
+  src/platform/kept_game_file.cpp
   src/platform/language_names.cpp
   src/platform/object.cpp
   src/platform/physics.cpp
   src/platform/prefs.cpp
   src/platform/prefs_format.cpp
+  src/platform/progress_code.cpp
   src/platform/random.cpp
   src/platform/scene.cpp
   src/platform/services.cpp
@@ -53,6 +55,7 @@ set(PAWFUSE_GAME_SOURCES
   src/main_screen/keyboard_shortcuts.cpp
   src/main_screen/privacy_page.cpp
   src/creatures/aimed_twin.cpp
+  src/main_screen/transfer_menu.cpp
   src/creatures/anim_dead.cpp
   src/creatures/coin_flight.cpp
   src/creatures/drag_drop.cpp
@@ -73,6 +76,7 @@ set(PAWFUSE_GAME_SOURCES
   src/economy/upgrades.cpp
   src/economy/welcome_back.cpp
   src/persistence/save_load.cpp
+  src/persistence/stored_game.cpp
   src/persistence/wall_time.cpp
   src/scenes/final.cpp
   src/scenes/intro.cpp
@@ -93,6 +97,7 @@ set(PAWFUSE_GAME_SOURCES
   src/content/main_scene.cpp
   src/content/main_scene_economy.cpp
   src/content/main_scene_persistence.cpp
+  src/content/main_transfer.cpp
   src/content/main_welcome_back.cpp
   src/content/scenes.cpp
   src/content/ui_kit.cpp)
@@ -122,6 +127,7 @@ set(PAWFUSE_SDL_SOURCES
   src/backends/sdl/sdl_audio.cpp
   src/backends/sdl/sdl_system.cpp
   src/backends/sdl/sdl_text.cpp
+  src/backends/sdl/sdl_transfer.cpp
   src/backends/sdl/sprite_raster.cpp
   src/backends/sdl/surface_painter.cpp
   src/backends/sdl/window.cpp
@@ -136,10 +142,12 @@ set(PAWFUSE_WEB_SOURCES
   src/backends/web/web_haptics.cpp
   src/backends/web/web_main.cpp
   src/backends/web/web_prefs.cpp
-  src/backends/web/web_system.cpp)
+  src/backends/web/web_system.cpp
+  src/backends/web/web_transfer.cpp)
 
 set(PAWFUSE_APP_SOURCES
-  src/app/main.cpp)
+  src/app/main.cpp
+  src/app/progress_cli.cpp)
 
 # Absolute forms, for builds whose own folder is elsewhere (fuzz/).
 function(pawfuse_absolute out)

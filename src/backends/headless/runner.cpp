@@ -201,6 +201,7 @@ Runner::Runner(RunnerOptions options, Presenter* presenter, RunnerServices servi
   ads_.next_result = opt_.ad_result;
   ads_.duration = opt_.ad_duration;
   audio_ = std::make_unique<pf::RecordingAudio>();
+  transfer_ = std::make_unique<pf::LocalTransfer>(opt_.prefs_file);
   boot(opt_.scene);
 }
 
@@ -226,7 +227,8 @@ void Runner::boot(int scene) {
                  services_.audio ? services_.audio : audio_.get(),
                  services_.text ? services_.text : &measure_,
                  &clock_,
-                 &haptics_};
+                 &haptics_,
+                 services_.transfer ? services_.transfer : transfer_.get()};
   app_ = std::make_unique<pf::App>(s, opt_.seed);
   app_->settings() = opt_.settings;
   store_log_->attach(app_.get());
@@ -276,6 +278,7 @@ nlohmann::json Runner::snapshot() {
   j["vibrations"] = vibrations_;
   j["wall_clock"] = clock_.now_seconds();
   j["full_screen"] = full_screen_;
+  j["clipboard"] = transfer_->clipboard;
   return j;
 }
 
@@ -701,6 +704,9 @@ std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
     if (!need(1)) return "pref-delete takes a key";
     app_->prefs().remove(a[0]);
     app_->prefs().flush();
+  } else if (l.verb == "clipboard") {
+    // What the player copied elsewhere: the rest of the line, quotes taken off.
+    transfer_->clipboard = unquote(l.rest);
   } else if (l.verb == "set-ad") {
     if (!need(1) || !parse_result(a[0], ads_.next_result)) return "set-ad takes finished, skipped or failed";
     opt_.ad_result = ads_.next_result;

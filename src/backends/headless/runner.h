@@ -16,6 +16,7 @@
 #include "platform/ads.h"
 #include "platform/app.h"
 #include "platform/file_prefs.h"
+#include "platform/kept_game_file.h"
 #include "platform/store_log.h"
 #include "scenes/scene_ids.h"
 
@@ -77,6 +78,9 @@ struct RunnerServices {
   pf::SystemServices* system = nullptr;
   const pf::TextMeasure* text = nullptr;
   pf::AudioOut* audio = nullptr;
+  // The clipboard and files: null keeps the runner's own clipboard, which
+  // the script's `clipboard` command sets and the dump reports.
+  pf::TransferService* transfer = nullptr;
 };
 
 class Runner {
@@ -126,6 +130,8 @@ class Runner {
   pf::FixedTextMeasure measure_;
   HeadlessClock clock_;
   pf::RecordingHaptics haptics_;
+  // The system's clipboard and the game an import replaced outlive a restart.
+  std::unique_ptr<pf::LocalTransfer> transfer_;
   std::unique_ptr<pf::AudioOut> audio_;
   std::shared_ptr<pf::StoreLog> store_log_ = pf::StoreLog::make();
   std::unique_ptr<pf::PrefStore> prefs_;

@@ -275,7 +275,10 @@ void Session::boot(int scene) {
   // A new process reads the store file afresh (the lock stays held).
   if (booted_ && store_.file) store_.file->reload();
   booted_ = true;
+  if (!transfer_)
+    transfer_ = std::make_unique<SdlTransfer>(store_.file ? store_.file->path() : std::filesystem::path());
   pf::Services s{store_.store.get(), &system_, &ads_, &audio_, &text_};
+  s.transfer = transfer_.get();
   app_ = std::make_unique<pf::App>(s, options_.seed);
   app_->settings() = options_.settings;
   store_.log->attach(app_.get());

@@ -18,6 +18,7 @@
 #include "backends/web/web_pacing.h"
 #include "backends/web/web_prefs.h"
 #include "backends/web/web_system.h"
+#include "backends/web/web_transfer.h"
 #include "content/scenes.h"
 #include "main_screen/game.h"
 #include "platform/app.h"
@@ -191,6 +192,7 @@ struct Web {
   bool looping = false;  // the browser calls for frames
   WebAudio audio;
   WebHaptics haptics;
+  WebTransfer transfer{"pawfuse.store"};
   std::unique_ptr<pf::SimulatedAds> ads;
   std::unique_ptr<LocalStoragePrefStore> prefs;
   std::unique_ptr<pf::App> app;
@@ -230,7 +232,7 @@ struct Web {
       else
         early_log.push_back(line);
     });
-    pf::Services services{prefs.get(), &system, ads.get(), &audio, &measure, nullptr, &haptics};
+    pf::Services services{prefs.get(), &system, ads.get(), &audio, &measure, nullptr, &haptics, &transfer};
     app = std::make_unique<pf::App>(services, seed++);
     for (const std::string& line : early_log) app->log(line);
     early_log.clear();

@@ -8,7 +8,7 @@
 # playwright-core only drives a browser; no browser is ever downloaded.
 set -euo pipefail
 
-build_packages=(emscripten nlohmann-json3-dev cmake make librsvg2-bin ffmpeg)
+build_packages=(emscripten nlohmann-json3-dev cmake make librsvg2-bin ffmpeg python3-fonttools python3-brotli)
 test_packages=(chromium python3 npm)
 mode="${1:-}"
 packages=("${build_packages[@]}")

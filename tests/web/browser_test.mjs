@@ -24,7 +24,7 @@ const browserPath = process.env.PAWFUSE_CHROMIUM || '/usr/bin/chromium';
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.ogg': 'audio/ogg',
+  '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.ogg': 'audio/ogg',
   '.m4a': 'audio/mp4', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
   '.json': 'application/json', '.txt': 'text/plain; charset=utf-8',
 };
@@ -62,7 +62,7 @@ function serve(dir) {
 // the offline copy keeps (one sound set, Ogg here), and the part of it that
 // the first frame waits for.
 const firstFrameFiles = ['index.html', 'page.js', 'page.css', 'pawfuse.js', 'pawfuse.wasm',
-  'assets/fonts/Manrope-Bold.ttf', 'assets/sprites/bg_loading.svg', 'assets/sprites/dog01.svg',
+  'assets/fonts/Manrope-Bold.woff2', 'assets/sprites/bg_loading.svg', 'assets/sprites/dog01.svg',
   'assets/sprites/paw.svg'];
 async function downloadSizes(dir) {
   const sizeOf = async (files) => {

@@ -14,7 +14,7 @@ import { chromium } from 'playwright-core';
 
 const root = path.resolve(process.argv[2] || 'build-web');
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.ogg': 'audio/ogg' };
+                '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.ogg': 'audio/ogg' };
 
 function serve(dir) {
   const server = createServer(async (req, res) => {

@@ -58,7 +58,9 @@ def main() -> int:
     options.notdef_outline = True
     # Phones draw without the TrueType hints; they are a third of the file.
     options.hinting = False
-    font = TTFont(font_path)
+    # The same font and texts make the same bytes (the offline copy's
+    # version is a hash of the page's files).
+    font = TTFont(font_path, recalcTimestamp=False)
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=[ord(c) for c in wanted])
     subsetter.subset(font)

@@ -102,7 +102,7 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs
 # Warnings stop our own builds of the page.
 WEB_CMAKE_FLAGS ?= -DPAWFUSE_WERROR=ON
 
-.PHONY: web play-web test-web
+.PHONY: web play-web test-web lighthouse
 
 web:
 	@bash scripts/install-web-deps.sh --build
@@ -117,3 +117,12 @@ test-web: web
 	@bash scripts/install-web-deps.sh
 	node tests/web/browser_test.mjs $(WEB_BUILD)
 	node tests/web/tab_lock_test.mjs $(WEB_BUILD)
+
+# Lighthouse's mobile report on the page (not part of `make test`): the
+# scores and paints of LIGHTHOUSE_RUNS first visits, median, lowest and
+# highest beside the aims; the last report in $(WEB_BUILD)/lighthouse/.
+LIGHTHOUSE_RUNS ?= 3
+
+lighthouse: web
+	@bash scripts/install-web-deps.sh
+	CHROME_PATH=/usr/bin/chromium node bench/lighthouse.mjs $(WEB_BUILD) --runs $(LIGHTHOUSE_RUNS) --out $(WEB_BUILD)/lighthouse

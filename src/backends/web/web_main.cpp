@@ -480,14 +480,19 @@ EM_BOOL frame(double now_ms, void*) {
   // A scene loaded at the end of this frame is still as built (both
   // languages' texts, balances not yet read): its first picture is the one
   // after its creation steps, next frame.
-  if (&app->scene() != scene_before || app->scene().number() != number_before) return EM_TRUE;
+  if (&app->scene() != scene_before || app->scene().number() != number_before) {
+    w.pacing.moved(true);
+    return EM_TRUE;
+  }
   // A calm screen is not painted again: an idle game on a phone then costs
   // almost nothing. A sprite that finished loading, or a new canvas size,
   // repaints.
   // Nor is the game under the advert, which covers it all.
   std::vector<pf::DrawCommand> list = pf::build_draw_list(app->scene(), app->camera(), w.measure);
   bool covered = w.ads->showing() && !w.shown.empty();
-  if (!covered && (resized || w.canvas.take_changed() || !same_picture(list, w.shown))) {
+  bool changed = !covered && (resized || w.canvas.take_changed() || !same_picture(list, w.shown));
+  w.pacing.moved(changed);
+  if (changed) {
     // A picture is painted whole: while one of its sprites is still being
     // fetched or decoded, the last picture stays and the game waits.
     if (w.canvas.sprites_loading(list) > 0) {

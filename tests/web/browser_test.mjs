@@ -4,8 +4,9 @@
 //
 //   node tests/web/browser_test.mjs [BUILD_DIR] [--screenshots DIR]
 //
-// BUILD_DIR (default build-web) holds index.html, pawfuse.js, pawfuse.wasm and
-// assets/. The page is served from 127.0.0.1 by this script. Prints the
+// BUILD_DIR (default build-web) is the web build; the page is its page/
+// folder (index.html, pawfuse.js, pawfuse.wasm, assets/, ...), which must hold
+// nothing else, served from 127.0.0.1 by this script. Prints the
 // gzipped download size and the time to the first frame, and one line per
 // story; exits 1 on the first failure.
 import { createServer } from 'node:http';
@@ -19,7 +20,8 @@ import { pageFiles, writeServiceWorker } from '../../web/make-service-worker.mjs
 const args = process.argv.slice(2);
 const shotsAt = args.indexOf('--screenshots');
 const shots = shotsAt >= 0 ? args.splice(shotsAt, 2)[1] : null;
-const root = path.resolve(args[0] || 'build-web');
+const build = path.resolve(args[0] || 'build-web');
+const root = path.join(build, 'page');
 const browserPath = process.env.PAWFUSE_CHROMIUM || '/usr/bin/chromium';
 
 const types = {
@@ -631,6 +633,27 @@ function fullField() {
   localStorage.setItem('pawfuse.store', JSON.stringify({ version: 1, values }));
 }
 
+// Every file under `dir`, relative to it.
+async function filesUnder(dir, rel = '') {
+  const out = [];
+  for (const e of await readdir(path.join(dir, rel), { withFileTypes: true })) {
+    const name = rel ? `${rel}/${e.name}` : e.name;
+    if (e.isDirectory()) out.push(...(await filesUnder(dir, name)));
+    else out.push(name);
+  }
+  return out;
+}
+
+// The folder a host serves holds the page and nothing of the build (no
+// CMakeCache.txt, compile_commands.json, Makefile or libraries): each file is
+// one the page uses, or a compressed copy of one beside it.
+async function checkPageFolder() {
+  const page = new Set([...(await pageFiles(root)), 'sw.js']);
+  const strays = (await filesUnder(root)).filter((f) => !page.has(f) && !page.has(f.replace(/\.(br|gz)$/, '')));
+  check(strays.length === 0, `${root} should hold only the page's files, it also holds ${JSON.stringify(strays)}`);
+  console.log(`ok page folder: ${page.size} files of the page and nothing else`);
+}
+
 async function main() {
   for (const f of ['index.html', 'pawfuse.js', 'pawfuse.wasm', 'sw.js', 'manifest.webmanifest']) {
     try {
@@ -639,6 +662,13 @@ async function main() {
       console.error(`${root}/${f} is missing; build the page first (make web)`);
       process.exit(1);
     }
+  }
+  try {
+    await checkPageFolder();
+  } catch (e) {
+    console.error(`FAIL: ${e.message}`);
+    console.log('0 passed, 1 failed');
+    process.exit(1);
   }
   const size = await downloadSizes(root);
   const site = await serve(root);
@@ -688,7 +718,7 @@ async function main() {
     const demo = await newPlayer();
     await firstFrame(demo.page, `${base}/?scene=100`);
     // The console names the version the build was made as.
-    const version = (await readFile(path.join(root, 'CMakeCache.txt'), 'utf8').catch(() => ''))
+    const version = (await readFile(path.join(build, 'CMakeCache.txt'), 'utf8').catch(() => ''))
       .match(/^CMAKE_PROJECT_VERSION:STATIC=(.+)$/m)?.[1];
     check(version && demo.said.includes(`Pawfuse ${version}`),
       `the console should name version ${version}; it said ${JSON.stringify(demo.said)}`);

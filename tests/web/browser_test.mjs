@@ -16,6 +16,7 @@ import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { pageFiles, writeServiceWorker } from '../../web/make-service-worker.mjs';
+import { startNginx } from './nginx.mjs';
 
 const args = process.argv.slice(2);
 const shotsAt = args.indexOf('--screenshots');
@@ -517,6 +518,48 @@ async function updateStory(page, site) {
   }
 }
 
+// Debian's nginx with the site configuration the repo ships serves the page
+// with the right types, compressed, asked again each time; the page starts,
+// plays, is kept offline and opens again without a network.
+async function nginxStory(context, listen) {
+  const host = await startNginx(root);
+  try {
+    for (const [file, type] of [['index.html', 'text/html'], ['sw.js', 'text/javascript'], ['pawfuse.wasm', 'application/wasm'],
+                                ['manifest.webmanifest', 'application/manifest+json'], ['assets/fonts/Manrope-Bold.ttf', 'font/ttf'],
+                                ['assets/sounds/coin.m4a', 'audio/mp4']]) {
+      const r = await fetch(`${host.base}/${file}`, { headers: { 'accept-encoding': 'br, gzip' } });
+      const h = (n) => r.headers.get(n) || '';
+      const compressed = !/\.(m4a|ogg|png)$/.test(file);
+      check(r.status === 200 && h('content-type').split(';')[0] === type && /no-cache/.test(h('cache-control')) && h('etag') &&
+            (!compressed || /^(br|gzip)$/.test(h('content-encoding'))),
+            `nginx should send ${file} as ${type}${compressed ? ', compressed' : ''}, asked again each time: ` +
+            `${r.status} ${JSON.stringify(Object.fromEntries(r.headers))}`);
+    }
+    const page = await context.newPage();
+    listen(page);
+    await page.goto(`${host.base}/`);
+    await startGame(page);
+    let d = await until(page, 'the intro served by nginx', (d) => d && d.scene === 1, 30000);
+    const start = Date.now();
+    while (!(await musicPlaying(page, 21.33)) && Date.now() - start < 10000) await page.waitForTimeout(100);
+    check(await musicPlaying(page, 21.33), "the intro's music should play from nginx");
+    await page.waitForFunction(async () => {
+      const names = await caches.keys();
+      return names.length === 1 && (await (await caches.open(names[0])).keys()).length > 60;
+    }, null, { timeout: 30000, polling: 200 });
+    await context.setOffline(true);
+    await page.reload();
+    await startGame(page);
+    d = await until(page, 'the game offline after nginx', (d) => d && d.scene === 1, 30000);
+    await frames(page, 10);
+    check((await page.evaluate(() => window.pawfuseDump())).frame > d.frame, 'the game should play on offline');
+    await context.setOffline(false);
+    console.log('ok nginx: Debian\'s nginx with packaging/nginx-site.conf serves the page; it plays, and offline after a reload');
+  } finally {
+    await host.stop();
+  }
+}
+
 // A browser that cannot play Ogg Vorbis gets the AAC set, and only it.
 async function aacStory(page, site, base) {
   const from = site.requests.length;
@@ -763,6 +806,11 @@ async function main() {
       await aacStory(aac.page, site, base);
       await targetsStory(aac.page, aac.cdp, base);
       await aac.page.context().close();
+
+      const hosted = await browser.newContext({ ...phone, locale: 'en-US' });
+      await hosted.addInitScript(watchPage);
+      await nginxStory(hosted, listen);
+      await hosted.close();
 
       const slow = await newPlayer();
       figures.slow = await slowFirstFrame(slow.page, slow.cdp, base);

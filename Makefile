@@ -33,7 +33,7 @@ bench: build
 	./$(BUILD)/bench/pawfuse_bench
 	@JOBS=$(JOBS) bash bench/baseline.sh $(BASELINE_BUILD)
 	@if command -v emcmake >/dev/null; then $(MAKE) --no-print-directory web && bash scripts/install-web-deps.sh; fi
-	python3 bench/compare.py --this $(BUILD) --baseline $(BASELINE_BUILD) --this-web $(WEB_BUILD) \
+	python3 bench/compare.py --this $(BUILD) --baseline $(BASELINE_BUILD) --this-web $(WEB_BUILD)/page \
 	  --runs $(BENCH_RUNS) --json $(BUILD)/bench-aims.json
 
 format:
@@ -93,9 +93,10 @@ stress: build build-asan
 test: test-asan fuzz-short test-web
 
 # --- The browser build -------------------------------------------------------
-# `make web` builds the page into build-web/ with Debian's emscripten (no SDL:
-# its emscripten port downloads itself); `make play-web` serves it on this
-# machine; `make test-web` plays it in Debian's chromium at a phone's size.
+# `make web` builds the page with Debian's emscripten (no SDL: its emscripten
+# port downloads itself) into build-web/, what it ships into build-web/page/;
+# `make play-web` serves that folder on this machine; `make test-web` plays it
+# in Debian's chromium at a phone's size.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 WEB_ENV := NODE_PATH=/usr/share/nodejs
@@ -111,7 +112,7 @@ web:
 
 play-web: web
 	@echo "Pawfuse plays at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
-	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/page
 
 test-web: web
 	@bash scripts/install-web-deps.sh

@@ -149,7 +149,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--this", default="build")
     ap.add_argument("--baseline", default="build-baseline")
-    ap.add_argument("--this-web", default="build-web")
+    ap.add_argument("--this-web", default="build-web/page")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--json")
     a = ap.parse_args()

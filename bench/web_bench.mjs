@@ -2,7 +2,10 @@
 // chromium at a 390 x 844 phone screen at devicePixelRatio 3, the way the
 // browser test runs it (headless, no GPU).
 //
-//   node bench/web_bench.mjs BUILD_DIR [--seconds S] [--pixels N] [--scale N]
+//   node bench/web_bench.mjs PAGE_DIR [--seconds S] [--pixels N] [--scale N]
+//
+// PAGE_DIR is the folder the page is served from (build-web/page; a build
+// folder holding page/ stands for that).
 //
 // --scale N is the phone's devicePixelRatio (3 by default).
 // --pixels N asks the page for N canvas pixels per CSS pixel (`?pixels=N`:
@@ -18,7 +21,7 @@
 // Frames are the game's own frames (the dump's frame counter).
 import { createServer } from 'node:http';
 import { readFile, readdir } from 'node:fs/promises';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -29,7 +32,8 @@ const pixelsAt = args.indexOf('--pixels');
 const pixels = pixelsAt >= 0 ? `&pixels=${Number(args.splice(pixelsAt, 2)[1])}` : '';
 const scaleAt = args.indexOf('--scale');
 const scale = scaleAt >= 0 ? Number(args.splice(scaleAt, 2)[1]) : 3;
-const root = path.resolve(args[0] || 'build-web');
+const given = path.resolve(args[0] || 'build-web');
+const root = existsSync(path.join(given, 'page', 'index.html')) ? path.join(given, 'page') : given;
 const browserPath = process.env.PAWFUSE_CHROMIUM || '/usr/bin/chromium';
 
 const types = {

@@ -5,8 +5,9 @@
 #   cmake --preset web && cmake --build --preset web
 #   (or: emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release)
 #
-# The page ends up in build-web/: index.html, pawfuse.js, pawfuse.wasm and
-# assets/, ready to be served as static files.
+# The page ends up in build-web/page/: index.html, pawfuse.js, pawfuse.wasm,
+# assets/ and the app's files (cmake/web_app.cmake), and nothing else, ready
+# to be served as static files. The build's own files stay in build-web/.
 
 # Included from CMakeLists.txt after cmake/compiler.cmake.
 #
@@ -45,6 +46,10 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${PAWFU
 # its assets by web address, next to itself; nothing reads them from a disk.
 include(${CMAKE_CURRENT_LIST_DIR}/libraries.cmake)
 
+# What a web server serves: the page's files only, never the build's.
+set(PAWFUSE_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+file(MAKE_DIRECTORY ${PAWFUSE_PAGE_DIR})
+
 # Which sprites and sounds exist, so the page asks only for files it has
 # (a missing one would be a 404 in the console).
 file(GLOB WEB_SPRITES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sprites/*.svg)
@@ -67,7 +72,7 @@ add_executable(pawfuse ${PAWFUSE_WEB_SOURCES} ${PAWFUSE_DUMP_SOURCES})
 target_link_libraries(pawfuse PRIVATE pawfuse_game nlohmann_json::nlohmann_json)
 # The page's console names the version it runs.
 target_compile_definitions(pawfuse PRIVATE PAWFUSE_VERSION="${PROJECT_VERSION}")
-set_target_properties(pawfuse PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set_target_properties(pawfuse PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PAWFUSE_PAGE_DIR})
 target_link_options(pawfuse PRIVATE
   ${PAWFUSE_WEB_SIZE_FLAGS}
   -sMALLOC=emmalloc
@@ -86,16 +91,16 @@ set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/pa
 set(copied "")
 foreach(f ${WEB_PAGE_FILES})
   get_filename_component(n ${f} NAME)
-  list(APPEND copied ${CMAKE_BINARY_DIR}/${n})
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${n} DEPENDS ${f}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${CMAKE_BINARY_DIR}/${n} VERBATIM)
+  list(APPEND copied ${PAWFUSE_PAGE_DIR}/${n})
+  add_custom_command(OUTPUT ${PAWFUSE_PAGE_DIR}/${n} DEPENDS ${f}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${PAWFUSE_PAGE_DIR}/${n} VERBATIM)
 endforeach()
 # The privacy page that the settings open when no other address is set.
 foreach(f ${WEB_SPRITES} ${WEB_SOUNDS} ${CMAKE_SOURCE_DIR}/assets/privacy.html)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
-  list(APPEND copied ${CMAKE_BINARY_DIR}/${rel})
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${rel} DEPENDS ${f}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${CMAKE_BINARY_DIR}/${rel} VERBATIM)
+  list(APPEND copied ${PAWFUSE_PAGE_DIR}/${rel})
+  add_custom_command(OUTPUT ${PAWFUSE_PAGE_DIR}/${rel} DEPENDS ${f}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${PAWFUSE_PAGE_DIR}/${rel} VERBATIM)
 endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/web_fonts.cmake)
 add_custom_target(pawfuse_page ALL DEPENDS ${copied})

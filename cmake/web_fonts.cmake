@@ -18,14 +18,14 @@ endif()
 file(GLOB_RECURSE font_text_sources CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/*.def ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h
   ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.css)
-set(font_out ${CMAKE_BINARY_DIR}/assets/fonts/Manrope-Bold.woff2)
+set(font_out ${PAWFUSE_PAGE_DIR}/assets/fonts/Manrope-Bold.woff2)
 add_custom_command(OUTPUT ${font_out}
   DEPENDS ${CMAKE_SOURCE_DIR}/assets/fonts/Manrope-Bold.ttf ${CMAKE_SOURCE_DIR}/web/make-fonts.py
           ${font_text_sources}
   COMMAND ${PAWFUSE_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/web/make-fonts.py
           ${CMAKE_SOURCE_DIR}/assets/fonts/Manrope-Bold.ttf ${font_out} ${CMAKE_SOURCE_DIR}
   VERBATIM)
-set(font_licence ${CMAKE_BINARY_DIR}/assets/fonts/OFL.txt)
+set(font_licence ${PAWFUSE_PAGE_DIR}/assets/fonts/OFL.txt)
 add_custom_command(OUTPUT ${font_licence} DEPENDS ${CMAKE_SOURCE_DIR}/assets/fonts/OFL.txt
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/fonts/OFL.txt ${font_licence}
   VERBATIM)

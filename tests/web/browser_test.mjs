@@ -4,8 +4,9 @@
 //
 //   node tests/web/browser_test.mjs [BUILD_DIR] [--screenshots DIR]
 //
-// BUILD_DIR (default build-web) holds index.html, pawfuse.js, pawfuse.wasm and
-// assets/. The page is served from 127.0.0.1 by this script. Prints the
+// BUILD_DIR (default build-web) is the web build; the page is its page/
+// folder (index.html, pawfuse.js, pawfuse.wasm, assets/, ...), which must hold
+// nothing else, served from 127.0.0.1 by this script. Prints the
 // gzipped download size and the time to the first frame, and one line per
 // story; exits 1 on the first failure.
 import { createServer } from 'node:http';
@@ -15,11 +16,13 @@ import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { pageFiles, writeServiceWorker } from '../../web/make-service-worker.mjs';
+import { startNginx } from './nginx.mjs';
 
 const args = process.argv.slice(2);
 const shotsAt = args.indexOf('--screenshots');
 const shots = shotsAt >= 0 ? args.splice(shotsAt, 2)[1] : null;
-const root = path.resolve(args[0] || 'build-web');
+const build = path.resolve(args[0] || 'build-web');
+const root = path.join(build, 'page');
 const browserPath = process.env.PAWFUSE_CHROMIUM || '/usr/bin/chromium';
 
 const types = {
@@ -515,6 +518,48 @@ async function updateStory(page, site) {
   }
 }
 
+// Debian's nginx with the site configuration the repo ships serves the page
+// with the right types, compressed, asked again each time; the page starts,
+// plays, is kept offline and opens again without a network.
+async function nginxStory(context, listen) {
+  const host = await startNginx(root);
+  try {
+    for (const [file, type] of [['index.html', 'text/html'], ['sw.js', 'text/javascript'], ['pawfuse.wasm', 'application/wasm'],
+                                ['manifest.webmanifest', 'application/manifest+json'], ['assets/fonts/Manrope-Bold.ttf', 'font/ttf'],
+                                ['assets/sounds/coin.m4a', 'audio/mp4']]) {
+      const r = await fetch(`${host.base}/${file}`, { headers: { 'accept-encoding': 'br, gzip' } });
+      const h = (n) => r.headers.get(n) || '';
+      const compressed = !/\.(m4a|ogg|png)$/.test(file);
+      check(r.status === 200 && h('content-type').split(';')[0] === type && /no-cache/.test(h('cache-control')) && h('etag') &&
+            (!compressed || /^(br|gzip)$/.test(h('content-encoding'))),
+            `nginx should send ${file} as ${type}${compressed ? ', compressed' : ''}, asked again each time: ` +
+            `${r.status} ${JSON.stringify(Object.fromEntries(r.headers))}`);
+    }
+    const page = await context.newPage();
+    listen(page);
+    await page.goto(`${host.base}/`);
+    await startGame(page);
+    let d = await until(page, 'the intro served by nginx', (d) => d && d.scene === 1, 30000);
+    const start = Date.now();
+    while (!(await musicPlaying(page, 21.33)) && Date.now() - start < 10000) await page.waitForTimeout(100);
+    check(await musicPlaying(page, 21.33), "the intro's music should play from nginx");
+    await page.waitForFunction(async () => {
+      const names = await caches.keys();
+      return names.length === 1 && (await (await caches.open(names[0])).keys()).length > 60;
+    }, null, { timeout: 30000, polling: 200 });
+    await context.setOffline(true);
+    await page.reload();
+    await startGame(page);
+    d = await until(page, 'the game offline after nginx', (d) => d && d.scene === 1, 30000);
+    await frames(page, 10);
+    check((await page.evaluate(() => window.pawfuseDump())).frame > d.frame, 'the game should play on offline');
+    await context.setOffline(false);
+    console.log('ok nginx: Debian\'s nginx with packaging/nginx-site.conf serves the page; it plays, and offline after a reload');
+  } finally {
+    await host.stop();
+  }
+}
+
 // A browser that cannot play Ogg Vorbis gets the AAC set, and only it.
 async function aacStory(page, site, base) {
   const from = site.requests.length;
@@ -631,6 +676,27 @@ function fullField() {
   localStorage.setItem('pawfuse.store', JSON.stringify({ version: 1, values }));
 }
 
+// Every file under `dir`, relative to it.
+async function filesUnder(dir, rel = '') {
+  const out = [];
+  for (const e of await readdir(path.join(dir, rel), { withFileTypes: true })) {
+    const name = rel ? `${rel}/${e.name}` : e.name;
+    if (e.isDirectory()) out.push(...(await filesUnder(dir, name)));
+    else out.push(name);
+  }
+  return out;
+}
+
+// The folder a host serves holds the page and nothing of the build (no
+// CMakeCache.txt, compile_commands.json, Makefile or libraries): each file is
+// one the page uses, or a compressed copy of one beside it.
+async function checkPageFolder() {
+  const page = new Set([...(await pageFiles(root)), 'sw.js']);
+  const strays = (await filesUnder(root)).filter((f) => !page.has(f) && !page.has(f.replace(/\.(br|gz)$/, '')));
+  check(strays.length === 0, `${root} should hold only the page's files, it also holds ${JSON.stringify(strays)}`);
+  console.log(`ok page folder: ${page.size} files of the page and nothing else`);
+}
+
 async function main() {
   for (const f of ['index.html', 'pawfuse.js', 'pawfuse.wasm', 'sw.js', 'manifest.webmanifest']) {
     try {
@@ -639,6 +705,13 @@ async function main() {
       console.error(`${root}/${f} is missing; build the page first (make web)`);
       process.exit(1);
     }
+  }
+  try {
+    await checkPageFolder();
+  } catch (e) {
+    console.error(`FAIL: ${e.message}`);
+    console.log('0 passed, 1 failed');
+    process.exit(1);
   }
   const size = await downloadSizes(root);
   const site = await serve(root);
@@ -688,7 +761,7 @@ async function main() {
     const demo = await newPlayer();
     await firstFrame(demo.page, `${base}/?scene=100`);
     // The console names the version the build was made as.
-    const version = (await readFile(path.join(root, 'CMakeCache.txt'), 'utf8').catch(() => ''))
+    const version = (await readFile(path.join(build, 'CMakeCache.txt'), 'utf8').catch(() => ''))
       .match(/^CMAKE_PROJECT_VERSION:STATIC=(.+)$/m)?.[1];
     check(version && demo.said.includes(`Pawfuse ${version}`),
       `the console should name version ${version}; it said ${JSON.stringify(demo.said)}`);
@@ -733,6 +806,11 @@ async function main() {
       await aacStory(aac.page, site, base);
       await targetsStory(aac.page, aac.cdp, base);
       await aac.page.context().close();
+
+      const hosted = await browser.newContext({ ...phone, locale: 'en-US' });
+      await hosted.addInitScript(watchPage);
+      await nginxStory(hosted, listen);
+      await hosted.close();
 
       const slow = await newPlayer();
       figures.slow = await slowFirstFrame(slow.page, slow.cdp, base);

@@ -25,7 +25,8 @@ test: build
 # The benchmarks of bench/, then every aim of the window and the page side by
 # side with a saved build of the commit before the changed-box drawing
 # (bench/baseline.sh keeps it in build-baseline/): median, lowest and highest
-# of BENCH_RUNS runs each (bench/compare.py).
+# of BENCH_RUNS runs each (bench/compare.py); then the page's first visit on
+# an emulated 3G link (bench/first_visit.mjs). `make lighthouse` is apart.
 BASELINE_BUILD ?= build-baseline
 BENCH_RUNS ?= 5
 
@@ -35,6 +36,7 @@ bench: build
 	@if command -v emcmake >/dev/null; then $(MAKE) --no-print-directory web && bash scripts/install-web-deps.sh; fi
 	python3 bench/compare.py --this $(BUILD) --baseline $(BASELINE_BUILD) --this-web $(WEB_BUILD)/page \
 	  --runs $(BENCH_RUNS) --json $(BUILD)/bench-aims.json
+	@if [ -f $(WEB_BUILD)/page/pawfuse.wasm ]; then node bench/first_visit.mjs $(WEB_BUILD)/page --runs $(BENCH_RUNS); fi
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
@@ -118,6 +120,7 @@ test-web: web
 	@bash scripts/install-web-deps.sh
 	node tests/web/browser_test.mjs $(WEB_BUILD)
 	node tests/web/tab_lock_test.mjs $(WEB_BUILD)
+	node tests/web/webkit_once_test.mjs $(WEB_BUILD)
 
 # Lighthouse's mobile report on the page (not part of `make test`): the
 # scores and paints of LIGHTHOUSE_RUNS first visits, median, lowest and
@@ -126,4 +129,4 @@ LIGHTHOUSE_RUNS ?= 3
 
 lighthouse: web
 	@bash scripts/install-web-deps.sh
-	CHROME_PATH=/usr/bin/chromium node bench/lighthouse.mjs $(WEB_BUILD) --runs $(LIGHTHOUSE_RUNS) --out $(WEB_BUILD)/lighthouse
+	CHROME_PATH=/usr/bin/chromium node bench/lighthouse.mjs $(WEB_BUILD)/page --runs $(LIGHTHOUSE_RUNS) --out $(WEB_BUILD)/lighthouse

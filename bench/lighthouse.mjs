@@ -20,7 +20,7 @@ const option = (name, fallback) => {
   return at >= 0 ? args.splice(at, 2)[1] : fallback;
 };
 const runs = Number(option('--runs', 3));
-const root = path.resolve(args[0] || 'build-web');
+const root = path.resolve(args[0] || 'build-web/page');
 const out = path.resolve(option('--out', path.join(root, '..', 'lighthouse')));
 const chromePath = process.env.CHROME_PATH || '/usr/bin/chromium';
 

@@ -107,3 +107,11 @@ add_custom_target(pawfuse_page ALL DEPENDS ${copied})
 
 # The installable, offline app around the page.
 include(${CMAKE_SOURCE_DIR}/cmake/web_app.cmake)
+
+# Last, a Brotli and a gzip copy beside each file of the page that compresses
+# (web/precompress.mjs), for the servers that send them (docs/web.md). It
+# runs at every build and writes only the copies of files that changed.
+add_custom_target(pawfuse_precompressed ALL
+  COMMAND ${PAWFUSE_NODE} ${CMAKE_SOURCE_DIR}/web/precompress.mjs ${PAWFUSE_PAGE_DIR}
+  VERBATIM)
+add_dependencies(pawfuse_precompressed pawfuse_app)

@@ -17,7 +17,8 @@ async function walk(root, dir) {
   for (const e of await readdir(path.join(root, dir), { withFileTypes: true })) {
     const rel = `${dir}/${e.name}`;
     if (e.isDirectory()) out.push(...(await walk(root, rel)));
-    else out.push(rel);
+    // A file's precompressed copies (.br, .gz) are the server's, not the page's.
+    else if (!/\.(br|gz)$/.test(e.name)) out.push(rel);
   }
   return out;
 }

@@ -16,6 +16,8 @@ import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { pageFiles, writeServiceWorker } from '../../web/make-service-worker.mjs';
+import { precompress } from '../../web/precompress.mjs';
+import { encoded } from './page_server.mjs';
 import { startNginx } from './nginx.mjs';
 
 const args = process.argv.slice(2);
@@ -33,11 +35,11 @@ const types = {
 };
 const compressible = /\.(html|js|css|wasm|svg|ttf|webmanifest|json|txt)$/;
 
-// Serves the build as a web server would: gzipped where that helps. The
+// Serves the build as a web server would: compressed where that helps. The
 // folder it serves can be swapped (a new version at the same address), and
 // it counts the requests for each path.
 function serve(dir) {
-  const site = { root: dir, requests: [] };
+  const site = { root: dir, requests: [], encodings: {} };
   site.server = createServer(async (req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     const rel = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
@@ -45,13 +47,12 @@ function serve(dir) {
     const file = path.join(site.root, path.normalize(rel));
     if (!file.startsWith(site.root + path.sep)) return void res.writeHead(403).end();
     try {
-      let body = await readFile(file);
+      // A file's precompressed copy where the browser takes it, else gzipped.
+      const { body, encoding } = await encoded(file, req.headers['accept-encoding'] || '');
       const headers = { 'content-type': types[path.extname(file)] || 'application/octet-stream',
                         'cache-control': 'no-cache' };
-      if (compressible.test(file) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-        body = gzipSync(body, { level: 6 });
-        headers['content-encoding'] = 'gzip';
-      }
+      if (encoding) headers['content-encoding'] = encoding;
+      site.encodings[encoding || 'none'] = (site.encodings[encoding || 'none'] || 0) + 1;
       res.writeHead(200, headers);
       res.end(body);
     } catch {
@@ -69,13 +70,15 @@ const firstFrameFiles = ['index.html', 'page.js', 'page.css', 'pawfuse.js', 'paw
   'assets/sprites/paw.svg'];
 async function downloadSizes(dir) {
   const sizeOf = async (files) => {
-    let raw = 0, gzipped = 0;
+    let raw = 0, gzipped = 0, served = 0;
     for (const f of files) {
       const body = await readFile(path.join(dir, f));
       raw += body.length;
       gzipped += compressible.test(f) ? gzipSync(body, { level: 6 }).length : body.length;
+      // What this server sends a browser that takes Brotli.
+      served += (await encoded(path.join(dir, f), 'gzip, deflate, br')).body.length;
     }
-    return { raw, gzipped };
+    return { raw, gzipped, served };
   };
   const all = (await pageFiles(dir)).filter((f) => !f.endsWith('.m4a')).concat(['sw.js']);
   return { all: await sizeOf(all), first: await sizeOf(firstFrameFiles) };
@@ -483,6 +486,7 @@ async function updateStory(page, site) {
     const html = await readFile(path.join(next, 'index.html'), 'utf8');
     await writeFile(path.join(next, 'index.html'), html.replace('<title>', '<meta name="pawfuse-next" content="1">\n<title>'));
     await writeServiceWorker(next);
+    await precompress(next);  // the changed files' copies too
     const oldCache = await page.evaluate(async () => (await caches.keys())[0]);
     const root = site.root;
     site.root = next;
@@ -525,11 +529,11 @@ async function nginxStory(context, listen) {
   const host = await startNginx(root);
   try {
     for (const [file, type] of [['index.html', 'text/html'], ['sw.js', 'text/javascript'], ['pawfuse.wasm', 'application/wasm'],
-                                ['manifest.webmanifest', 'application/manifest+json'], ['assets/fonts/Manrope-Bold.ttf', 'font/ttf'],
+                                ['manifest.webmanifest', 'application/manifest+json'], ['assets/fonts/Manrope-Bold.woff2', 'font/woff2'],
                                 ['assets/sounds/coin.m4a', 'audio/mp4']]) {
       const r = await fetch(`${host.base}/${file}`, { headers: { 'accept-encoding': 'br, gzip' } });
       const h = (n) => r.headers.get(n) || '';
-      const compressed = !/\.(m4a|ogg|png)$/.test(file);
+      const compressed = !/\.(m4a|ogg|png|woff2)$/.test(file);
       check(r.status === 200 && h('content-type').split(';')[0] === type && /no-cache/.test(h('cache-control')) && h('etag') &&
             (!compressed || /^(br|gzip)$/.test(h('content-encoding'))),
             `nginx should send ${file} as ${type}${compressed ? ', compressed' : ''}, asked again each time: ` +
@@ -826,8 +830,12 @@ async function main() {
     const kib = (n) => (n / 1024).toFixed(0);
     console.log(`size: ${kib(size.all.gzipped)} KiB gzipped (${kib(size.all.raw)} KiB as files), ` +
                 `${kib(size.first.gzipped)} KiB of it before the first frame`);
+    console.log(`size as served with the precompressed copies: ${kib(size.all.served)} KiB ` +
+                `(aim: at most 700 KiB for a whole first visit), ${kib(size.first.served)} KiB before the first frame ` +
+                `(aim: at most 200 KiB); answers by encoding ${JSON.stringify(site.encodings)}`);
     console.log(`first frame: ${figures.firstFrame.toFixed(0)} ms after navigation` +
-                (figures.slow ? `, ${figures.slow.toFixed(0)} ms on emulated 3G with a 4x slower CPU` : ''));
+                (figures.slow ? `, ${figures.slow.toFixed(0)} ms on emulated 3G with a 4x slower CPU ` +
+                                `(aim: within 1500 ms)` : ''));
     if (figures.at2) {
       const fps = (f) => `${f.ms.toFixed(1)} ms a frame (${(1000 / f.ms).toFixed(0)} fps, ${f.backing} px wide)`;
       console.log(`frame time, full field: ${fps(figures.at2)} at 2x, ${fps(figures.at3)} at 3x`);

@@ -27,7 +27,7 @@ void usage() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int play(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   RunnerOptions opt;
   std::vector<std::string> rest;
@@ -74,6 +74,14 @@ int main(int argc, char** argv) {
     std::cerr << "pawfuse: --bot plays headless only\n";
     return 2;
   }
+  // A script file's "# args:" line counts in the window too.
+  if (!headless && !script.empty() && script != "-" && script_problem(script).empty()) {
+    std::ifstream head(script);
+    if (std::string e = apply_script_options(head, args, opt); !e.empty()) {
+      std::cerr << "pawfuse: " << e << '\n';
+      return 2;
+    }
+  }
   if (!headless) return run_window(opt, script);
   if (script.empty()) {
     std::cerr << "pawfuse: --headless needs --script FILE (or - for standard input)\n";
@@ -84,8 +92,24 @@ int main(int argc, char** argv) {
     std::cerr << "pawfuse: " << e << '\n';
     return 2;
   }
-  Runner runner(opt, bot.get());
-  if (script == "-") return runner.run(std::cin, std::cout, std::cerr);
+  // A script on standard input plays as it comes: the game holds its store
+  // from the start and waits for the lines (a test may hand them over later).
+  if (script == "-") {
+    Runner runner(opt, bot.get());
+    return runner.run(std::cin, std::cout, std::cerr);
+  }
   std::ifstream in(script);
+  if (std::string e = apply_script_options(in, args, opt); !e.empty()) {
+    std::cerr << "pawfuse: " << e << '\n';
+    return 2;
+  }
+  in.clear();
+  in.seekg(0);
+  Runner runner(opt, bot.get());
+  runner.set_script_path(script);
   return runner.run(in, std::cout, std::cerr);
+}
+
+int main(int argc, char** argv) {
+  return report_wiring_faults([&] { return play(argc, argv); }, std::cerr);
 }

@@ -15,9 +15,10 @@
   // What index.html began to download on a first visit.
   const early = window.pawfuseEarly || {};
   // The one face the page loads: the game draws every text bold, and the
-  // page's few lighter texts take it too.
-  const bold = early.font || new FontFace('Manrope', 'url(assets/fonts/Manrope-Bold.woff2)', { weight: '700' }).load();
-  const boldLoaded = bold.then((face) => document.fonts.add(face))
+  // page's few lighter texts take it too. Asked for once the page knows which
+  // version runs (see takeOverByWaitingVersion), unless index.html did.
+  const loadFont = () => (early.font || new FontFace('Manrope', 'url(assets/fonts/Manrope-Bold.woff2)', { weight: '700' }).load())
+    .then((face) => document.fonts.add(face))
     .catch((e) => console.warn('[pawfuse] the font could not be loaded; using the system font', e));
 
   if (typeof createPawfuse !== 'function' || typeof WebAssembly !== 'object') {
@@ -95,6 +96,7 @@
 
   function start() {
     let afterLoads = null;
+    const boldLoaded = loadFont();
     createPawfuse({
       pawfuseSoundType: soundType,
       instantiateWasm: instantiate,

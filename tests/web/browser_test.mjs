@@ -482,7 +482,7 @@ async function offlineStory(page, context) {
 async function updateStory(page, site) {
   const next = await mkdtemp(path.join(tmpdir(), 'pawfuse-next-'));
   try {
-    await cp(site.root, next, { recursive: true });
+    await cp(site.root, next, { recursive: true, preserveTimestamps: true });
     const html = await readFile(path.join(next, 'index.html'), 'utf8');
     await writeFile(path.join(next, 'index.html'), html.replace('<title>', '<meta name="pawfuse-next" content="1">\n<title>'));
     await writeServiceWorker(next);

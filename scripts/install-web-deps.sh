@@ -8,8 +8,8 @@
 # playwright-core only drives a browser; no browser is ever downloaded.
 set -euo pipefail
 
-build_packages=(emscripten nlohmann-json3-dev cmake make librsvg2-bin ffmpeg)
-test_packages=(chromium python3 npm)
+build_packages=(emscripten nlohmann-json3-dev cmake make librsvg2-bin ffmpeg python3-fonttools python3-brotli)
+test_packages=(chromium python3 npm nginx libnginx-mod-http-brotli-static webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb)
 mode="${1:-}"
 packages=("${build_packages[@]}")
 [[ "$mode" != "--build" ]] && packages+=("${test_packages[@]}")

@@ -97,12 +97,17 @@ set(PAWFUSE_GAME_SOURCES
 set(PAWFUSE_DUMP_SOURCES
   src/backends/headless/dump.cpp)
 
-# The headless backend: the script runner and the random player.
-set(PAWFUSE_HEADLESS_SOURCES
+# The script runner and its reader, which the page also links to replay
+# a script.
+set(PAWFUSE_RUNNER_SOURCES
   ${PAWFUSE_DUMP_SOURCES}
-  src/backends/headless/bot.cpp
   src/backends/headless/runner.cpp
   src/backends/headless/script.cpp)
+
+# The headless backend: the script runner and the random player.
+set(PAWFUSE_HEADLESS_SOURCES
+  ${PAWFUSE_RUNNER_SOURCES}
+  src/backends/headless/bot.cpp)
 
 # The window: SDL2 drawing, input, sound, store file and locale.
 set(PAWFUSE_SDL_SOURCES
@@ -130,6 +135,11 @@ set(PAWFUSE_WEB_SOURCES
   src/backends/web/web_prefs.cpp
   src/backends/web/web_system.cpp)
 
+# The page of the tests that replays runner scripts on the canvas (with the
+# runner's sources; players never get it).
+set(PAWFUSE_WEB_REPLAY_SOURCES
+  src/backends/web/web_replay.cpp)
+
 set(PAWFUSE_APP_SOURCES
   src/app/main.cpp)
 
@@ -145,7 +155,7 @@ endfunction()
 # Every source file under src/ is in exactly one list above.
 file(GLOB_RECURSE pawfuse_found RELATIVE ${PAWFUSE_ROOT} CONFIGURE_DEPENDS ${PAWFUSE_ROOT}/src/*.cpp)
 set(pawfuse_listed ${PAWFUSE_ENGINE_SOURCES} ${PAWFUSE_GAME_SOURCES} ${PAWFUSE_HEADLESS_SOURCES}
-  ${PAWFUSE_SDL_SOURCES} ${PAWFUSE_WEB_SOURCES} ${PAWFUSE_APP_SOURCES})
+  ${PAWFUSE_SDL_SOURCES} ${PAWFUSE_WEB_SOURCES} ${PAWFUSE_WEB_REPLAY_SOURCES} ${PAWFUSE_APP_SOURCES})
 list(REMOVE_DUPLICATES pawfuse_listed)
 foreach(f ${pawfuse_found})
   if(NOT f IN_LIST pawfuse_listed)

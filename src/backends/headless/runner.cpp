@@ -158,6 +158,11 @@ std::string script_problem(const std::string& path) {
   return {};
 }
 
+std::string script_failure(const ScriptLine& l, const std::string& why) {
+  return "script line " + std::to_string(l.number) + ": " + l.verb + (l.rest.empty() ? "" : " " + l.rest) +
+         ": " + why;
+}
+
 std::function<void(pf::App&)>& Runner::scene_installer() {
   static std::function<void(pf::App&)> installer;
   return installer;
@@ -228,6 +233,7 @@ void Runner::collect_events() {
 
 void Runner::run_frames(int n) {
   for (int i = 0; i < n && !app_->quitting(); ++i) {
+    if (presenter_) presenter_->before_frame(*app_);
     app_->frame(opt_.frame_time);
     if (presenter_) presenter_->present(*app_);
   }
@@ -621,8 +627,7 @@ int Runner::run(std::istream& script, std::ostream& out, std::ostream& err) {
   for (const ScriptLine& l : lines) {
     std::string e = execute(l, out);
     if (!e.empty()) {
-      err << "script line " << l.number << ": " << l.verb << (l.rest.empty() ? "" : " " + l.rest) << ": " << e
-          << '\n';
+      err << script_failure(l, e) << '\n';
       return 1;
     }
   }

@@ -50,10 +50,15 @@ std::string parse_runner_options(const std::vector<std::string>& args, RunnerOpt
 // or empty; "-" is standard input.
 std::string script_problem(const std::string& path);
 
+// How a failed command is reported: "script line N: VERB ARGS: why".
+std::string script_failure(const ScriptLine& line, const std::string& why);
+
 // What draws the frames, if anything (the window backend).
 class Presenter {
  public:
   virtual ~Presenter() = default;
+  // Called before and after each frame the runner plays.
+  virtual void before_frame(pf::App&) {}
   virtual void present(pf::App&) {}
   // Writes the current frame as PNG; returns an error text, or empty.
   virtual std::string screenshot(pf::App&, const std::string&) { return "this backend draws nothing"; }

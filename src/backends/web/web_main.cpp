@@ -12,11 +12,15 @@
 #include <string>
 
 #include "backends/headless/dump.h"
+#include "backends/web/same_picture.h"
 #include "backends/web/web_audio.h"
 #include "backends/web/web_canvas.h"
+#include "backends/web/web_haptics.h"
 #include "backends/web/web_pacing.h"
 #include "backends/web/web_prefs.h"
-#include "backends/web/web_haptics.h"
+#ifdef PAWFUSE_REPLAY
+#include "backends/web/web_replay.h"
+#endif
 #include "backends/web/web_system.h"
 #include "content/scenes.h"
 #include "main_screen/game.h"
@@ -396,19 +400,6 @@ EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   return EM_FALSE;
 }
 
-bool same_command(const pf::DrawCommand& a, const pf::DrawCommand& b) {
-  return a.kind == b.kind && a.center == b.center && a.size == b.size && a.rotation == b.rotation &&
-         a.color == b.color && a.font_px == b.font_px && a.halign == b.halign && a.bold == b.bold &&
-         a.sprite == b.sprite && a.text == b.text;
-}
-
-bool same_picture(const std::vector<pf::DrawCommand>& a, const std::vector<pf::DrawCommand>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (!same_command(a[i], b[i])) return false;
-  return true;
-}
-
 EM_BOOL frame(double now_ms, void*) {
   Web& w = *web;
   pf::App* app = live_app();
@@ -487,6 +478,9 @@ EM_BOOL frame(double now_ms, void*) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_dump(const char*) {
   static std::string out;
+#ifdef PAWFUSE_REPLAY
+  if (const char* replayed = replay_dump()) return replayed;
+#endif
   if (!web || !web->app) return "null";
   nlohmann::json j = dump_game(*web->app);
   j["sounds"] = web->sounds;
@@ -582,6 +576,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_locate(const char* selector)
 int main() {
   // The console names the version, for a player's bug report.
   emscripten_console_log("Pawfuse " PAWFUSE_VERSION);
+#ifdef PAWFUSE_REPLAY
+  // The tests' page: it plays the runner scripts a test hands it.
+  start_replay(static_cast<float>(std::clamp(pfw_query_int("pixels", kPixelRatioCap), 1, 4)));
+  pfw_expose();
+  return 0;
+#endif
   web = new Web();  // lives as long as the page
   int seed = pfw_query_int("seed", -1);
   web->seed = seed >= 0 ? static_cast<uint64_t>(seed) : static_cast<uint64_t>(pfw_random_seed());

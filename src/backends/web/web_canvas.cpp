@@ -49,7 +49,6 @@ EM_JS(int, pfw_canvas_fit, (), {
   c.style.height = cssH + "px";
   c.width = Math.round(cssW * dpr);
   c.height = Math.round(cssH * dpr);
-  W.mainCtx.pfwFont = "";  // a resized canvas forgets its state
   return 1;
 });
 
@@ -137,6 +136,11 @@ EM_JS(void, pfw_begin_frame, (int onto, int from_layer), {
   const ctx = W.ctx = onto ? W.layerCtx : W.mainCtx;
   if (!onto) W.provisional = false;
   ctx.save();
+  // Setting a font is slow, so a text of the font last set skips it; that
+  // holds only while the context keeps the font, which restore() at the
+  // frame's end (or a resize) puts back to the default. The font set is
+  // remembered for this frame and this context alone.
+  W.font = "";
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.globalAlpha = 1;
   if (W.boxes.length) {
@@ -167,6 +171,7 @@ EM_JS(int, pfw_canvas_provisional, (), { return Module.pfw.provisional ? 1 : 0; 
 EM_JS(void, pfw_end_frame, (int onto), {
   const W = Module.pfw;
   W.ctx.restore();
+  W.font = "";
   W.ctx = W.mainCtx;
   W.boxes = [];
   if (!onto) W.frame++;
@@ -319,9 +324,9 @@ EM_JS(void, pfw_draw_text,
       {
         const W = Module.pfw, ctx = W.ctx;
         const font = (bold ? "700 " : "400 ") + font_px.toFixed(2) + "px Manrope, sans-serif";
-        if (ctx.pfwFont != font) {
+        if (W.font != font) {
           ctx.font = font;
-          ctx.pfwFont = font;
+          W.font = font;
         }
         ctx.globalAlpha = a;
         ctx.fillStyle =

@@ -102,7 +102,8 @@ set(PAWFUSE_DUMP_SOURCES
 set(PAWFUSE_RUNNER_SOURCES
   ${PAWFUSE_DUMP_SOURCES}
   src/backends/headless/runner.cpp
-  src/backends/headless/script.cpp)
+  src/backends/headless/script.cpp
+  src/backends/headless/text_width_table.cpp)
 
 # The headless backend: the script runner and the random player.
 set(PAWFUSE_HEADLESS_SOURCES

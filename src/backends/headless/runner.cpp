@@ -138,6 +138,11 @@ std::string parse_runner_options(const std::vector<std::string>& args, RunnerOpt
     } else if (a == "--privacy-url") {
       if (!value(v)) return "--privacy-url takes a web address";
       opt.settings.privacy_url = v;
+    } else if (a == "--text-widths") {
+      if (!value(v) || v.empty()) return "--text-widths takes a file";
+      auto widths = std::make_shared<TextWidths>();
+      if (std::string e = read_text_widths(v, *widths); !e.empty()) return e;
+      opt.text_widths = std::move(widths);
     } else if (a == "--verbose") {
       opt.echo_log = true;
     } else {
@@ -178,6 +183,9 @@ Runner::Runner(RunnerOptions options, Presenter* presenter, RunnerServices servi
   ads_.next_result = opt_.ad_result;
   ads_.duration = opt_.ad_duration;
   audio_ = std::make_unique<pf::RecordingAudio>();
+  if (opt_.text_widths)
+    table_measure_ =
+        std::make_unique<TableTextMeasure>(opt_.text_widths, services_.text ? *services_.text : measure_);
   boot(opt_.scene);
 }
 
@@ -201,7 +209,9 @@ void Runner::boot(int scene) {
                  services_.system ? services_.system : &system_,
                  &ads_,
                  services_.audio ? services_.audio : audio_.get(),
-                 services_.text ? services_.text : &measure_,
+                 table_measure_   ? table_measure_.get()
+                 : services_.text ? services_.text
+                                  : &measure_,
                  &clock_,
                  &haptics_};
   app_ = std::make_unique<pf::App>(s, opt_.seed);

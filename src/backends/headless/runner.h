@@ -13,6 +13,7 @@
 
 #include "backends/headless/headless_system.h"
 #include "backends/headless/script.h"
+#include "backends/headless/text_width_table.h"
 #include "platform/ads.h"
 #include "platform/app.h"
 #include "platform/file_prefs.h"
@@ -31,6 +32,8 @@ struct RunnerOptions {
   float ad_duration = 0;
   pf::Settings settings;
   bool echo_log = false;
+  // --text-widths FILE: texts measured as another backend measured them.
+  std::shared_ptr<const TextWidths> text_widths;
   std::set<std::string> given;  // the options named on the command line ("--screen", ...)
 };
 
@@ -113,6 +116,7 @@ class Runner {
   HeadlessSystem system_;
   pf::SimulatedAds ads_;
   pf::FixedTextMeasure measure_;
+  std::unique_ptr<TableTextMeasure> table_measure_;  // --text-widths
   HeadlessClock clock_;
   pf::RecordingHaptics haptics_;
   std::unique_ptr<pf::AudioOut> audio_;

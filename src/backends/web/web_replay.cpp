@@ -11,6 +11,7 @@
 
 #include "backends/headless/runner.h"
 #include "backends/headless/script.h"
+#include "backends/headless/text_width_table.h"
 #include "backends/web/same_picture.h"
 #include "backends/web/web_canvas.h"
 #include "content/scenes.h"
@@ -23,7 +24,8 @@ namespace {
 // window.pawfuseReplay.begin(args, script) starts a script with the runner's
 // options ("--seed 3 --frame-time 0.02"; the screen is the canvas) once every
 // sprite and font has arrived, so that no picture waits for one;
-// step() runs its commands up to the next screenshot, or to the end.
+// step() runs its commands up to the next screenshot, or to the end;
+// widths() tells how wide the texts it laid out were (--text-widths).
 EM_JS(void, pfw_replay_expose, (), {
   const call = (fn, ...texts) => {
     const held = texts.map((t) => {
@@ -45,6 +47,7 @@ EM_JS(void, pfw_replay_expose, (), {
       return call(_pawfuse_replay_begin, String(args || ""), String(script));
     },
     step : () => call(_pawfuse_replay_step),
+    widths : () => call(_pawfuse_replay_widths),
   });
   Object.defineProperty(window, "pawfuseReplay", {value : replay, writable : false, configurable : false});
   document.body.classList.add("running");
@@ -85,11 +88,30 @@ class CanvasPresenter : public Presenter {
   std::vector<pf::DrawCommand> shown_;
 };
 
+// The page's own widths, each text's kept for the window to lay out the same
+// lines (the window's fonts measure a little differently).
+class RecordingMeasure : public pf::TextMeasure {
+ public:
+  explicit RecordingMeasure(const pf::TextMeasure& inner) : inner_(inner) {}
+  float text_width(std::string_view utf8, float font_px) const override {
+    std::string text(utf8);
+    auto it = widths_.find(text);
+    if (it == widths_.end()) it = widths_.emplace(text, inner_.text_width(utf8, kTableFontPx)).first;
+    return it->second * font_px / kTableFontPx;
+  }
+  const TextWidths& widths() const { return widths_; }
+
+ private:
+  const pf::TextMeasure& inner_;
+  mutable TextWidths widths_;
+};
+
 struct Replay {
   explicit Replay(float max_ratio) : canvas(max_ratio, measure) { canvas.prefetch_sprites(); }
   WebTextMeasure measure;
   WebCanvas canvas;
-  CanvasPresenter presenter{canvas, measure};
+  RecordingMeasure layout{measure};
+  CanvasPresenter presenter{canvas, layout};
   std::unique_ptr<Runner> runner;
   std::vector<ScriptLine> lines;
   size_t next = 0;
@@ -134,7 +156,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_replay_begin(const char* arg
     reset_class_wide_state();
   }
   RunnerServices services;
-  services.text = &replay->measure;  // texts wrap as the page draws them
+  services.text = &replay->layout;  // texts wrap as the page draws them
   replay->runner = std::make_unique<Runner>(opt, &replay->presenter, services);
   std::istringstream in(script);
   replay->lines = parse_script(in);
@@ -166,4 +188,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_replay_step() {
   j["output"] = out.str();
   j["done"] = replay->next >= replay->lines.size();
   return answer(j);
+}
+
+// Every text measured so far and its width at kTableFontPx: a JSON object
+// for the runner's --text-widths.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_replay_widths() {
+  if (!replay) return answer(nullptr);
+  return answer(replay->layout.widths());
 }

@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build play test bench format tidy clean package
+.PHONY: deps configure build play test test-native bench format check-format tidy clean package
 
 deps:
 	@bash scripts/install-deps.sh
@@ -19,7 +19,12 @@ build: configure
 play: build
 	./$(BUILD)/pawfuse $(ARGS)
 
-test: build
+# Everything: the native tests, the same under the sanitizers, the fuzzers,
+# the page in browsers, and the habits that check themselves (formatting,
+# clang-tidy).
+test: test-native test-asan fuzz-short test-web check-format tidy
+
+test-native: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The benchmarks of bench/, then every aim of the window and the page side by
@@ -39,9 +44,22 @@ bench: build
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-# The browser backend needs emscripten's headers, so the web build checks it.
-tidy: configure
-	@git ls-files 'src/*.cpp' | grep -v '^src/backends/web/' | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet
+# A file clang-format would change fails the test (`make format` mends it).
+check-format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+	@echo "clang-format: every file as formatted"
+
+# clang-tidy over every source, a finding fails; the page's sources are read
+# with the web build's commands and emscripten's own headers.
+EM_SYSROOT ?= /usr/share/emscripten/cache/sysroot
+TIDY := clang-tidy --quiet --warnings-as-errors='*'
+TIDY_WEB_ARGS := --extra-arg=--target=wasm32-unknown-emscripten --extra-arg=--sysroot=$(EM_SYSROOT) \
+  --extra-arg=-D__EMSCRIPTEN__ --extra-arg=-isystem$(EM_SYSROOT)/include/compat --extra-arg=-nostdinc++ \
+  --extra-arg=-isystem$(EM_SYSROOT)/include/c++/v1
+tidy: configure web
+	@git ls-files 'src/*.cpp' | grep -v '^src/backends/web/' | xargs -P $(JOBS) -n 4 $(TIDY) -p $(BUILD) 2>/dev/null
+	@git ls-files 'src/backends/web/*.cpp' | xargs -P $(JOBS) -n 1 $(TIDY) -p $(WEB_BUILD) $(TIDY_WEB_ARGS) 2>/dev/null
+	@echo "clang-tidy: no finding"
 
 clean:
 	rm -rf $(BUILD)
@@ -90,12 +108,12 @@ stress: build build-asan
 	python3 tests/crash/kill_test.py --binary $(BUILD)/pawfuse --kills $(STRESS_KILLS) --jobs 2
 	$(SANITIZER_ENV) PAWFUSE_SOAK_HOURS=$(STRESS_SOAK_HOURS) ./$(ASAN_BUILD)/tests/soak/pawfuse_soak
 
-test: test-asan fuzz-short test-web
 
 # --- The browser build -------------------------------------------------------
 # `make web` builds the page into build-web/ with Debian's emscripten (no SDL:
 # its emscripten port downloads itself); `make play-web` serves it on this
-# machine; `make test-web` plays it in Debian's chromium at a phone's size.
+# machine; `make test-web` plays it in Debian's chromium at a phone's size
+# (and checks that drawing only what changed shows what drawing it all does).
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 WEB_ENV := NODE_PATH=/usr/share/nodejs
@@ -117,3 +135,4 @@ test-web: web
 	@bash scripts/install-web-deps.sh
 	node tests/web/browser_test.mjs $(WEB_BUILD)
 	node tests/web/tab_lock_test.mjs $(WEB_BUILD)
+	node tests/web/drawing_test.mjs $(WEB_BUILD)

@@ -6,6 +6,7 @@
 #include "backends/headless/headless_system.h"
 #include "content/scenes.h"
 #include "creatures/drag_drop.h"
+#include "creatures/level_table.h"
 #include "main_screen/game.h"
 #include "platform/app.h"
 #include "state/class_wide.h"
@@ -25,9 +26,9 @@ void BM_MainSceneFrameFullField(benchmark::State& state) {
   app.frame(1.0f / 60);  // the first egg comes; its template knows every level
   pf::Scene& scene = app.scene();
   pf::Object* layer = scene.find("Panel_center_1");
-  std::array<const pf::Template*, 15> cats = layer->child(0)->get<DragDrop>()->cats;
+  std::array<const pf::Template*, kMaxLevel> cats = layer->child(0)->get<DragDrop>()->cats;
   scene.destroy(*layer->child(0));
-  Game::opened_cats = 15;  // nothing left to announce
+  Game::opened_cats = kMaxLevel;  // nothing left to announce
   Game::pause_start_game = false;
   for (int i = 0; i < 12; ++i) {
     float x = -2.0f + static_cast<float>(i % 4) * 1.3f, y = -2.5f + static_cast<float>(i / 4) * 2.5f;

@@ -31,3 +31,15 @@ if(NOT pawfuse_build_inside)
 endif()
 unset(pawfuse_top)
 unset(pawfuse_build_inside)
+
+# A player's build (the release preset, which `make package` uses) carries
+# the hardening Debian builds its own packages with (what `dpkg-buildflags`
+# gives with hardening=+all): checked buffer functions, stack protection,
+# format checks, and a read-only table of imported functions bound at start.
+option(PAWFUSE_HARDENING "Build with Debian's hardening flags" OFF)
+if(PAWFUSE_HARDENING AND NOT EMSCRIPTEN)
+  add_compile_definitions(_FORTIFY_SOURCE=2)
+  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+endif()

@@ -8,7 +8,10 @@
 # the open window to its entry and icon.
 set(PAWFUSE_APP_ID "example.pawfuse.Pawfuse" CACHE STRING
   "AppStream component id: the homepage's domain, reversed, and the game")
-set(PAWFUSE_SCREENSHOTS_URL "${PROJECT_HOMEPAGE_URL}/screenshots" CACHE STRING
+# Addresses of the game's own site: with none given, the metadata and the
+# package leave them out rather than name a place that does not exist.
+set(PAWFUSE_HOMEPAGE "" CACHE STRING "The game's homepage (https://...), for the metadata and the package")
+set(PAWFUSE_SCREENSHOTS_URL "" CACHE STRING
   "Where docs/screenshots/ is published, for the AppStream metadata")
 
 # The icon is drawn once, as SVG; the PNG sizes are rasterised from it.
@@ -34,15 +37,51 @@ add_custom_target(pawfuse_icons ALL DEPENDS ${icon_files})
 
 set(PAWFUSE_DESKTOP_ENTRY ${PAWFUSE_ROOT}/packaging/pawfuse.desktop)
 set(PAWFUSE_METAINFO ${CMAKE_BINARY_DIR}/packaging/${PAWFUSE_APP_ID}.metainfo.xml)
-configure_file(${PAWFUSE_ROOT}/packaging/pawfuse.metainfo.xml.in ${PAWFUSE_METAINFO} @ONLY)
+configure_file(${PAWFUSE_ROOT}/packaging/pawfuse.metainfo.xml.in ${PAWFUSE_METAINFO}.in @ONLY)
+file(READ ${PAWFUSE_METAINFO}.in metainfo)
+foreach(part homepage screenshots)
+  set(address "${PAWFUSE_HOMEPAGE}")
+  if(part STREQUAL screenshots)
+    set(address "${PAWFUSE_SCREENSHOTS_URL}")
+  endif()
+  if("${address}" STREQUAL "")
+    string(REGEX REPLACE "  <!-- ${part} -->.*<!-- /${part} -->\n" "" metainfo "${metainfo}")
+  else()
+    string(REGEX REPLACE "  <!-- /?${part} -->\n" "" metainfo "${metainfo}")
+  endif()
+endforeach()
+file(WRITE ${PAWFUSE_METAINFO} "${metainfo}")
 
-install(TARGETS pawfuse RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The art, fonts, sounds and pages the game reads; the icons go where menus look.
-install(DIRECTORY ${PAWFUSE_ROOT}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/pawfuse
+# What Debian asks of a packaged game: its licence terms, its changes and a
+# manual page (section 6, games), the last two compressed as Debian does.
+find_program(GZIP gzip REQUIRED)
+set(PAWFUSE_MANUAL ${CMAKE_BINARY_DIR}/packaging/pawfuse.6.gz)
+set(PAWFUSE_CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+add_custom_command(OUTPUT ${PAWFUSE_MANUAL} ${PAWFUSE_CHANGELOG}
+  COMMAND ${GZIP} -9nc ${PAWFUSE_ROOT}/packaging/pawfuse.6 > ${PAWFUSE_MANUAL}
+  COMMAND ${GZIP} -9nc ${PAWFUSE_ROOT}/packaging/changelog > ${PAWFUSE_CHANGELOG}
+  DEPENDS ${PAWFUSE_ROOT}/packaging/pawfuse.6 ${PAWFUSE_ROOT}/packaging/changelog
+  COMMENT "Compressing the manual page and the changelog")
+add_custom_target(pawfuse_package_docs ALL DEPENDS ${PAWFUSE_MANUAL} ${PAWFUSE_CHANGELOG})
+
+install(TARGETS pawfuse RUNTIME DESTINATION ${PAWFUSE_INSTALL_BINDIR})
+# The art, sounds and pages the game reads; the icons go where menus look.
+# The font is Debian's (fonts-manrope), which the game finds where Debian puts
+# it, unless PAWFUSE_BUNDLED_FONTS ships copies for a system without it.
+option(PAWFUSE_BUNDLED_FONTS "Install copies of the Manrope font with the game" OFF)
+set(font_rule PATTERN fonts EXCLUDE)
+if(PAWFUSE_BUNDLED_FONTS)
+  set(font_rule PATTERN OFL.txt EXCLUDE)
+  install(FILES ${PAWFUSE_ROOT}/assets/fonts/OFL.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+install(DIRECTORY ${PAWFUSE_ROOT}/assets/ DESTINATION ${PAWFUSE_INSTALL_DATADIR}
   PATTERN icons EXCLUDE
-  PATTERN LICENSES.md EXCLUDE)
-install(FILES ${PAWFUSE_ROOT}/assets/LICENSES.md ${PAWFUSE_ROOT}/assets/fonts/OFL.txt
+  PATTERN LICENSES.md EXCLUDE
+  PATTERN atlas.txt EXCLUDE
+  ${font_rule})
+install(FILES ${PAWFUSE_ROOT}/assets/LICENSES.md ${PAWFUSE_ROOT}/packaging/copyright ${PAWFUSE_CHANGELOG}
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PAWFUSE_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${PAWFUSE_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PAWFUSE_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PAWFUSE_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

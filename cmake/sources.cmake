@@ -27,7 +27,8 @@ set(PAWFUSE_ENGINE_SOURCES
   src/platform/scene.cpp
   src/platform/services.cpp
   src/platform/store_files.cpp
-  src/platform/ui.cpp)
+  src/platform/ui.cpp
+  src/platform/visible_text.cpp)
 
 # The game: its subsystems and the scenes built from them.
 set(PAWFUSE_GAME_SOURCES
@@ -48,6 +49,7 @@ set(PAWFUSE_GAME_SOURCES
   src/main_screen/game_discovery.cpp
   src/main_screen/game_menus.cpp
   src/main_screen/privacy_page.cpp
+  src/creatures/aimed_twin.cpp
   src/creatures/anim_dead.cpp
   src/creatures/coin_flight.cpp
   src/creatures/drag_drop.cpp

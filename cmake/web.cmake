@@ -95,8 +95,16 @@ foreach(f ${WEB_PAGE_FILES})
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${n} DEPENDS ${f}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${CMAKE_BINARY_DIR}/${n} VERBATIM)
 endforeach()
+# Sprites stretch to their boxes in every browser (cmake/stretch_svg.cmake).
+foreach(f ${WEB_SPRITES})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
+  list(APPEND copied ${CMAKE_BINARY_DIR}/${rel})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${rel} DEPENDS ${f} ${CMAKE_SOURCE_DIR}/cmake/stretch_svg.cmake
+    COMMAND ${CMAKE_COMMAND} -DIN=${f} -DOUT=${CMAKE_BINARY_DIR}/${rel} -P ${CMAKE_SOURCE_DIR}/cmake/stretch_svg.cmake
+    VERBATIM)
+endforeach()
 # The privacy page that the settings open when no other address is set.
-foreach(f ${WEB_SPRITES} ${WEB_SOUNDS} ${WEB_FONTS} ${CMAKE_SOURCE_DIR}/assets/privacy.html)
+foreach(f ${WEB_SOUNDS} ${WEB_FONTS} ${CMAKE_SOURCE_DIR}/assets/privacy.html)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
   list(APPEND copied ${CMAKE_BINARY_DIR}/${rel})
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${rel} DEPENDS ${f}

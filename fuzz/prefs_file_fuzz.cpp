@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "fuzz/fuzz_targets.h"
@@ -57,9 +58,24 @@ const fs::path& folder() {
 // What a store reader must find in a text that is whole JSON, judged here
 // on its own: each entry in "values" that is one typed value in range, and
 // no other.
+// An entry written twice is damage (a byte that made one key into another),
+// which the reader settles by the keys' order; no JSON reader judges that.
 bool expected_values(const std::string& bytes, std::map<std::string, pf::PrefValue>& out) {
-  const nlohmann::json doc = nlohmann::json::parse(bytes, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("values") || !doc["values"].is_object())
+  bool twice = false;
+  std::string top;
+  std::set<std::string> seen;
+  const nlohmann::json doc = nlohmann::json::parse(
+      bytes,
+      [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::key) {
+          if (depth == 1) top = parsed.get<std::string>();
+          if (depth == 2 && top == "values" && !seen.insert(parsed.get<std::string>()).second) twice = true;
+        }
+        return true;
+      },
+      false);
+  if (twice || doc.is_discarded() || !doc.is_object() || !doc.contains("values") ||
+      !doc["values"].is_object())
     return false;
   const nlohmann::json& values = doc["values"];
   for (auto it = values.begin(); it != values.end(); ++it) {

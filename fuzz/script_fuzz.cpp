@@ -97,7 +97,7 @@ void fuzz_script(const uint8_t* data, size_t size) {
           l.args[0] = std::to_string(most);
         }
         budget -= std::min(budget, static_cast<long long>(s / opt.frame_time) + 1);
-      } else if (l.verb == "drag" || l.verb == "hold" || l.verb == "release") {
+      } else if (l.verb == "drag" || l.verb == "hold" || l.verb == "release" || l.verb == "slide") {
         if (budget < 8) break;
         budget -= 8;
       } else if (l.verb == "restart") {

@@ -10,7 +10,7 @@ packages=(
   xvfb xauth
   clang-format clang-tidy
   clang-14 libclang-rt-14-dev
-  librsvg2-bin desktop-file-utils appstream dpkg-dev
+  librsvg2-bin desktop-file-utils appstream dpkg-dev lintian fonts-manrope
 )
 if [[ "${1:-}" == "--print" ]]; then
   echo "${packages[@]}"

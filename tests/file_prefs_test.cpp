@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -594,6 +595,156 @@ TEST_F(FilePrefsTest, ASecondStoreOnTheSameFileIsRefused) {
   EXPECT_TRUE(log_.empty()) << log_.front();
 }
 
+// Something at the lock's name that cannot be opened or locked is no reason
+// to play a whole session unsaved: the store is refused, naming the lock,
+// and nothing is written, made or moved.
+TEST_F(FilePrefsTest, ALockThatCannotBeUsedIsRefused) {
+  const fs::path lock = path_.string() + ".lock";
+  const fs::path elsewhere = dir_ / "elsewhere";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"a folder", [&] { fs::create_directory(lock); }, "cannot be opened"},
+      {"a link to a file", [&] { write_bytes(elsewhere, "x"), fs::create_symlink(elsewhere, lock); },
+       "is a link"},
+      {"a dangling link", [&] { fs::create_symlink(dir_ / "nowhere", lock); }, "is a link"},
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, "is not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    write_bytes(path_, R"({"version": 1, "values": {"save_money": {"float": 500}}})");
+    c.plant();
+    const std::string before = read_bytes(path_);
+    {
+      FilePrefStore store(path_, logger());
+      EXPECT_NE(store.refusal().find("cannot lock its saved game " + path_.string()), std::string::npos)
+          << store.refusal();
+      EXPECT_NE(store.refusal().find(lock.string() + " "), std::string::npos) << "names the lock";
+      EXPECT_NE(store.refusal().find(c.words), std::string::npos) << store.refusal();
+      EXPECT_TRUE(store.entries().empty());
+      store.set_float("save_money", 0);
+      store.flush();
+    }
+    EXPECT_EQ(read_bytes(path_), before);
+    EXPECT_EQ(fs::exists(elsewhere) ? read_bytes(elsewhere) : "x", "x") << "nothing written through the link";
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(lock)) || fs::exists(lock)) << "the lock's name left alone";
+  }
+}
+
+// A symbolic link and its target are one store: a second game by the other
+// spelling is refused, and a save through the link writes the target and
+// leaves the link a link.
+TEST_F(FilePrefsTest, AStoreReachedThroughALinkIsOneStore) {
+  fs::create_directory(dir_ / "real");
+  const fs::path target = dir_ / "real" / "prefs.json";
+  const fs::path link = dir_ / "link.json";
+  write_bytes(target, R"({"version": 1, "values": {"save_money": {"float": 500}}})");
+  fs::create_symlink(target, link);
+  fs::create_directory_symlink(dir_ / "real", dir_ / "folder_link");
+  {
+    FilePrefStore first(link, logger());
+    EXPECT_EQ(first.refusal(), "");
+    EXPECT_EQ(first.get_float("save_money"), 500.0f);
+    EXPECT_EQ(first.file(), target);
+    for (const fs::path& other :
+         {target, dir_ / "folder_link" / "prefs.json", dir_ / "real" / ".." / "link.json"}) {
+      FilePrefStore second(other, logger());
+      EXPECT_NE(second.refusal().find("already running"), std::string::npos)
+          << other << ": " << second.refusal();
+    }
+    first.set_float("save_money", 700);
+    first.flush();
+    EXPECT_FALSE(first.dirty());
+  }
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << "the link stays a link";
+  EXPECT_EQ(FilePrefStore::peek(target).at("save_money"), PrefValue(700.0f));
+  EXPECT_TRUE(fs::exists(target.string() + ".lock"));
+  EXPECT_FALSE(fs::exists(link.string() + ".lock")) << "one lock, beside the real file";
+  // A link to a store not made yet: the first save makes the target.
+  fs::remove(target);
+  FilePrefStore fresh(link, logger());
+  fresh.set_int("Era", 1);
+  fresh.flush();
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  EXPECT_EQ(FilePrefStore::peek(target).at("Era"), PrefValue(int32_t{1}));
+}
+
+// The lock file deleted under a running game (a temp cleaner, a player) or
+// replaced: before its next save the game finds out. With no other game
+// about it takes the lock again and saves on; when another game holds the
+// new lock, or saved while the lock was gone, it stops saving and says so.
+// Never two writers.
+TEST_F(FilePrefsTest, ALockDeletedUnderAGameIsTakenAgainOrTheGameStops) {
+  const fs::path lock = path_.string() + ".lock";
+  auto first = std::make_unique<FilePrefStore>(path_, logger());
+  first->set_float("save_diamond", 1);
+  first->flush();
+
+  // Nobody else: taken again.
+  fs::remove(lock);
+  first->set_float("save_diamond", 2);
+  first->flush();
+  EXPECT_TRUE(first->notice().empty());
+  EXPECT_EQ(FilePrefStore::peek(path_).at("save_diamond"), PrefValue(2.0f));
+  EXPECT_TRUE(fs::exists(lock));
+  EXPECT_NE(FilePrefStore(path_, logger()).refusal(), "") << "the lock taken again keeps others out";
+
+  // Replaced by another file: the same.
+  write_bytes(dir_ / "other", "");
+  fs::rename(dir_ / "other", lock);
+  first->set_float("save_diamond", 3);
+  first->flush();
+  EXPECT_TRUE(first->notice().empty());
+  EXPECT_EQ(FilePrefStore::peek(path_).at("save_diamond"), PrefValue(3.0f));
+
+  // Deleted, and a second game starts and holds the new lock: the first stops.
+  fs::remove(lock);
+  auto second = std::make_unique<FilePrefStore>(path_, logger());
+  EXPECT_EQ(second->refusal(), "");
+  second->set_float("save_diamond", 10);
+  second->flush();
+  first->set_float("save_diamond", 4);
+  first->flush();
+  EXPECT_NE(first->notice(), "");
+  EXPECT_EQ(FilePrefStore::peek(path_).at("save_diamond"), PrefValue(10.0f));
+  EXPECT_TRUE(std::any_of(log_.begin(), log_.end(),
+                          [](auto& l) { return l.find("this game no longer saves") != l.npos; }));
+  second->set_float("save_diamond", 11);
+  second->flush();
+  first->set_float("save_diamond", 5);
+  first->flush();
+  EXPECT_EQ(FilePrefStore::peek(path_).at("save_diamond"), PrefValue(11.0f));
+  first.reset();
+  second.reset();
+
+  // Deleted, and a second game came, saved and went before the first saves
+  // again: the first stops rather than write its older game over it.
+  first = std::make_unique<FilePrefStore>(path_, logger());
+  fs::remove(lock);
+  {
+    FilePrefStore passing(path_, logger());
+    EXPECT_EQ(passing.refusal(), "");
+    passing.set_float("save_diamond", 20);
+    passing.flush();
+  }
+  log_.clear();
+  first->set_float("save_diamond", 6);
+  first->flush();
+  EXPECT_NE(first->notice(), "");
+  EXPECT_EQ(FilePrefStore::peek(path_).at("save_diamond"), PrefValue(20.0f));
+  EXPECT_TRUE(std::any_of(log_.begin(), log_.end(), [](auto& l) {
+    return l.find("another game saved") != l.npos;
+  })) << ::testing::PrintToString(log_);
+  first.reset();
+  FilePrefStore next(path_, logger());
+  EXPECT_EQ(next.refusal(), "") << "the stopped game left the lock free";
+}
+
 // A store whose temporary names are chosen by the test.
 class PlantedTempStore : public FilePrefStore {
  public:
@@ -663,6 +814,134 @@ TEST_F(FilePrefsTest, TheWriterNeverWritesMoreThanTheReaderAccepts) {
   store.flush();
   EXPECT_FALSE(store.dirty());
   EXPECT_EQ(FilePrefStore::peek(path_).at("notes"), PrefValue(std::string(1000, 'a')));
+}
+
+// A full store of a game well under way, as the game writes it: every key
+// the game keeps, one entry a line.
+std::map<std::string, PrefValue> full_store() {
+  std::map<std::string, PrefValue> v = {{"Language", std::string("ENGLISH")},
+                                        {"first_start", 1},
+                                        {"look_intro", 1},
+                                        {"Era", 2},
+                                        {"opened_cats", 9},
+                                        {"save_money", 135015.5f},
+                                        {"save_diamond", 42.0f},
+                                        {"guide_step", 4},
+                                        {"Vibration", 1},
+                                        {"save_wall_time", std::string("1798934400")},
+                                        {"time_spawn_lvl", 3.0f},
+                                        {"upgrade_new_cats_lvl", 2.0f},
+                                        {"upgrade_money_lvl", 4.0f},
+                                        {"upgrade_lucky_lvl", 1.0f}};
+  for (int k = 1; k <= 15; ++k) {
+    const std::string d = (k < 10 ? "0" : "") + std::to_string(k);
+    v["save_count_cats" + d] = k <= 9 ? 10 - k : 0;
+    v["save_count_eggs" + d] = k <= 3 ? k % 2 : 0;
+  }
+  const float prices[] = {864.00006f, 1700, 5000, 14000, 50000};
+  for (int i = 1; i <= 5; ++i) {
+    v["save_count_buy_cat_" + std::to_string(i)] = 6 - i;
+    v["price_money_buy_cat_" + std::to_string(i)] = prices[i - 1];
+  }
+  return v;
+}
+
+// One damaged byte anywhere in the store, the framing included, costs at most
+// the entry on its line: every byte position, each replaced by a digit, a
+// closing brace, a closing bracket, a letter and a quote. The one case that
+// may cost a second entry: the damage turned a key into its neighbour's
+// (save_count_cats05 into ..04 on the line after it), and which line holds
+// the original can no longer be told.
+TEST(StoreDamageSweep, OneDamagedByteCostsAtMostTheEntryOnItsLine) {
+  const std::map<std::string, PrefValue> full = full_store();
+  ASSERT_EQ(full.size(), 54u);
+  const std::string text = encode_prefs(full, nullptr);
+  std::vector<std::size_t> line_of(text.size());
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    line_of[i] = lines.size() - 1;
+    if (text[i] == '\n')
+      lines.emplace_back();
+    else
+      lines.back() += text[i];
+  }
+  std::map<std::string, std::size_t> key_line;
+  for (std::size_t l = 0; l < lines.size(); ++l)
+    for (const auto& [key, value] : full)
+      if (lines[l].rfind("    \"" + key + "\": ", 0) == 0) key_line[key] = l;
+  ASSERT_EQ(key_line.size(), full.size());
+
+  int decoded = 0, lost_beside = 0, excused = 0;
+  std::string first_failures;
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    for (char damage : {'7', '}', ']', 'q', '"'}) {
+      if (text[pos] == damage) continue;
+      std::string damaged = text;
+      damaged[pos] = damage;
+      const DecodedPrefs got = decode_prefs(damaged);
+      ++decoded;
+      const std::size_t hit = line_of[pos];
+      // The damaged line as it now reads.
+      const std::size_t start =
+          pos == 0 || text.rfind('\n', pos - 1) == std::string::npos ? 0 : text.rfind('\n', pos - 1) + 1;
+      const std::string now = damaged.substr(start, damaged.find('\n', start) - start);
+      for (const auto& [key, value] : full) {
+        const std::size_t at = key_line.at(key);
+        if (at == hit) continue;
+        auto it = got.values.find(key);
+        if (it != got.values.end() && it->second == value) continue;
+        // The damaged line now names this neighbour's key.
+        if ((at + 1 == hit || hit + 1 == at) && now.rfind("    \"" + key + "\": ", 0) == 0) {
+          ++excused;
+          continue;
+        }
+        if (++lost_beside <= 5)
+          first_failures += "byte " + std::to_string(pos) + " -> '" + damage + "' (line " +
+                            std::to_string(hit + 1) + ") lost " + key + " on line " + std::to_string(at + 1) +
+                            "\n";
+      }
+      // Damage is never mistaken for a whole store.
+      if (got.whole() && damaged != text) {
+        const nlohmann::json j = nlohmann::json::parse(damaged, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << "byte " << pos << " -> " << damage << " read as whole";
+      }
+    }
+  }
+  EXPECT_EQ(lost_beside, 0) << first_failures;
+  RecordProperty("damaged_stores", decoded);
+  RecordProperty("neighbours_lost_to_a_copied_key", excused);
+  EXPECT_GT(decoded, 5 * 1500);
+  EXPECT_LT(excused, decoded / 100) << "neighbours lost to a key made into theirs";
+}
+
+// The same damages in the framing, through the store file: what is played
+// is every entry, and the damaged file is kept aside byte for byte.
+TEST_F(FilePrefsTest, DamagedFramingCostsNoEntryAndIsKeptAsItWas) {
+  const std::map<std::string, PrefValue> full = full_store();
+  const std::string text = encode_prefs(full, nullptr);
+  const std::size_t values_end = text.find("\n", text.find("\"values\"")) + 1;
+  const std::size_t closing = text.rfind("\n  }") + 1;
+  std::vector<std::size_t> framing;
+  for (std::size_t i = 0; i < values_end; ++i) framing.push_back(i);
+  for (std::size_t i = closing; i < text.size(); ++i) framing.push_back(i);
+  int damaged_files = 0;
+  for (std::size_t pos : framing) {
+    for (char damage : {'7', '}', ']', 'q'}) {
+      if (text[pos] == damage) continue;
+      std::string damaged = text;
+      damaged[pos] = damage;
+      if (!nlohmann::json::parse(damaged, nullptr, false).is_discarded()) continue;
+      SCOPED_TRACE("byte " + std::to_string(pos) + " -> " + damage);
+      fs::remove_all(dir_);
+      fs::create_directory(dir_);
+      write_bytes(path_, damaged);
+      FilePrefStore store(path_, logger());
+      EXPECT_EQ(store.entries(), full);
+      EXPECT_EQ(read_bytes(path_.string() + ".broken-1"), damaged);
+      ++damaged_files;
+    }
+  }
+  EXPECT_GT(damaged_files, 50);
 }
 
 }  // namespace

@@ -52,18 +52,18 @@ TEST(AssetDir, FoundBesideTheExecutable) {
     const char* found;  // relative to the scratch folder; "assets" as it is
   };
   const Case cases[] = {
-      {"installed", {"usr/share/pawfuse"}, "usr/bin/pawfuse", "usr/share/pawfuse"},
+      {"installed", {"usr/share/games/pawfuse"}, "usr/games/pawfuse", "usr/share/games/pawfuse"},
       {"installed elsewhere",
-       {"opt/pawfuse/share/pawfuse"},
-       "opt/pawfuse/bin/pawfuse",
-       "opt/pawfuse/share/pawfuse"},
+       {"opt/pawfuse/share/games/pawfuse"},
+       "opt/pawfuse/games/pawfuse",
+       "opt/pawfuse/share/games/pawfuse"},
       {"the build folder", {"build/assets"}, "build/pawfuse", "build/assets"},
       {"a test in the build folder", {"build/assets"}, "build/tests/pawfuse_tests", "build/assets"},
       {"the soak test two folders down", {"build/assets"}, "build/tests/soak/pawfuse_soak", "build/assets"},
       {"an installed game wins over a tree beside it",
-       {"usr/share/pawfuse", "usr/assets"},
-       "usr/bin/pawfuse",
-       "usr/share/pawfuse"},
+       {"usr/share/games/pawfuse", "usr/assets"},
+       "usr/games/pawfuse",
+       "usr/share/games/pawfuse"},
       // A folder named assets without the art is not the game's.
       {"nothing found", {}, "somewhere/bin/pawfuse", "assets"},
   };
@@ -127,20 +127,20 @@ TEST(Binary, NamesNoFolderOfTheBuildMachine) {
 
 TEST(Binary, ACopyFindsTheAssetsBesideIt) {
   Folder root;
-  const fs::path bin = root.path() / "prefix/bin";
+  const fs::path bin = root.path() / "prefix/games";
   fs::create_directories(bin);
   fs::copy_file(PAWFUSE_BINARY, bin / "pawfuse");
-  fs::create_directories(root.path() / "prefix/share");
-  fs::create_directory_symlink(PAWFUSE_SOURCE_DIR "/assets", root.path() / "prefix/share/pawfuse");
+  fs::create_directories(root.path() / "prefix/share/games");
+  fs::create_directory_symlink(PAWFUSE_SOURCE_DIR "/assets", root.path() / "prefix/share/games/pawfuse");
   int status = -1;
   const std::string said =
       run("cd '" + root.path().string() + "' && env -u PAWFUSE_ASSETS '" + (bin / "pawfuse").string() +
               "' --headless --verbose --script /dev/null 2>&1 >/dev/null",
           status);
   EXPECT_EQ(status, 0) << said;
-  EXPECT_NE(
-      said.find("pawfuse " PAWFUSE_VERSION ", assets in " + (root.path() / "prefix/share/pawfuse").string()),
-      std::string::npos)
+  EXPECT_NE(said.find("pawfuse " PAWFUSE_VERSION ", assets in " +
+                      (root.path() / "prefix/share/games/pawfuse").string()),
+            std::string::npos)
       << said;
 }
 

@@ -48,6 +48,7 @@
 #include "platform/ui.h"
 #include "scenes/typing_text_effect.h"
 #include "state/class_wide.h"
+#include "state/language.h"
 
 namespace {
 
@@ -63,9 +64,14 @@ const Shape kSlimPhone{"slim", 1170, 2532, true};  // the narrowest canvas: 887 
 const Shape kTablet{"tablet", 1536, 2048, false};
 const Shape kShapes[] = {kPhone, kTablet, kSlimPhone};
 
-enum class Language { English, Russian };
-const char* code(Language l) { return l == Language::Russian ? "ru" : "en"; }
-const Language kLanguages[] = {Language::English, Language::Russian};
+// Every language of the game's table is drawn, so a new one is checked too.
+const char* code(Language l) { return l.row().suffix; }
+constexpr Language kEnglish{0};
+const std::vector<Language> kEveryLanguage = [] {
+  std::vector<Language> all;
+  for (int i = 0; i < kLanguageCount; ++i) all.push_back(Language{i});
+  return all;
+}();
 
 fs::path render_dir() {
   const char* env = std::getenv("PAWFUSE_RENDER_DIR");
@@ -294,7 +300,7 @@ class RenderTest : public ::testing::Test {
     fs::remove(store_file_);
     {
       pf::FilePrefStore prefs(store_file_, [](const std::string&) {});
-      prefs.set_string("Language", language == Language::Russian ? "RUSSIAN" : "ENGLISH");
+      prefs.set_string("Language", language.row().code);
       for (auto& [k, v] : store.ints) prefs.set_int(k, v);
       for (auto& [k, v] : store.floats) prefs.set_float(k, v);
       prefs.flush();
@@ -354,6 +360,28 @@ class RenderTest : public ::testing::Test {
   }
 
   pf::App& app() { return runner_->app(); }
+  // In the buy menu the guide's hand is drawn over the menu, its fingertip
+  // on the price it shows.
+  void expect_hand_over_price() {
+    const pf::Object* hand = app().scene().find("Guide_hand");
+    const pf::Object* form = app().scene().find("Menu_addcat_childpanel");
+    const pf::Object* price = app().scene().find("button_money_buy_cat01");
+    ASSERT_TRUE(hand && form && price);
+    int hand_at = -1, form_at = -1, i = 0;
+    pf::Vec2 price_centre, price_size;
+    for (const pf::DrawCommand& d :
+         pf::build_draw_list(app().scene(), app().camera(), screen(shape_).fonts())) {
+      if (d.source == hand) hand_at = i;
+      if (d.source == form) form_at = i;
+      if (d.source == price) price_centre = d.center, price_size = d.size;
+      ++i;
+    }
+    ASSERT_GE(form_at, 0) << "the buy menu is drawn";
+    EXPECT_GT(hand_at, form_at) << "the hand is drawn over the buy menu";
+    pf::Vec2 tip = app().camera().world_to_screen({hand->world_position().x, hand->world_position().y});
+    EXPECT_LT(std::fabs(tip.x - price_centre.x), std::fabs(price_size.x) / 2) << "the fingertip on the price";
+    EXPECT_LT(std::fabs(tip.y - price_centre.y), std::fabs(price_size.y) / 2) << "the fingertip on the price";
+  }
   bool active(const std::string& name) {
     pf::Object* o = app().scene().find(name);
     return o && o->active_in_hierarchy();
@@ -393,7 +421,7 @@ void build_faulty_scene(pf::Scene& s) {
 TEST_F(RenderTest, TheChecksSeeEveryFault) {
   constexpr int kFaulty = 90;
   Runner::scene_installer() = [](pf::App& app) { app.register_scene(kFaulty, build_faulty_scene); };
-  boot(kPhone, kFaulty, Language::English);
+  boot(kPhone, kFaulty, kEnglish);
   ASSERT_TRUE(play("frames 2"));
   std::vector<std::string> problems = look("faulty");
   auto said = [&](const std::string& a, const std::string& b) {
@@ -424,11 +452,11 @@ Store midgame(float money = 25000) {
 
 TEST_F(RenderTest, LoadingIntroAndFinalScreens) {
   for (const Shape& shape : kShapes) {
-    boot(shape, 0, Language::English);
+    boot(shape, 0, kEnglish);
     ASSERT_TRUE(play("wait 1"));
     shot("loading");
 
-    for (Language lang : kLanguages) {
+    for (Language lang : kEveryLanguage) {
       SCOPED_TRACE(std::string(shape.name) + " " + code(lang));
       boot(shape, shape.tall ? 1 : 2, lang);
       // Both stories typed to their ends, the start button shown.
@@ -440,7 +468,7 @@ TEST_F(RenderTest, LoadingIntroAndFinalScreens) {
         EXPECT_EQ(o->get<pf::Text>()->text, o->get<Typing_text_effect>()->story) << "typed to its end";
       }
       shot(std::string("intro-") + code(lang));
-      if (lang == Language::English) {
+      if (lang == kEnglish) {
         ASSERT_TRUE(play("press button_start_game\nwait 1.5"));
         shot("intro-flight");
       }
@@ -480,12 +508,13 @@ TEST_F(RenderTest, MainScreenAndEveryMenu) {
        "Error_panel"},
   };
   for (const Shape& shape : kShapes) {
-    for (Language lang : kLanguages) {
+    for (Language lang : kEveryLanguage) {
       for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + shape.name + " " + code(lang));
         boot(shape, 3, lang, midgame(c.money));
         if (!play(std::string("wait 1\n") + c.script)) continue;
         ASSERT_TRUE(active(c.shown)) << c.shown << " is not shown";
+        if (std::string(c.name) == "guide-price") expect_hand_over_price();
         shot(std::string(c.name) + "-" + code(lang));
       }
     }
@@ -496,7 +525,7 @@ TEST_F(RenderTest, MainScreenAndEveryMenu) {
 TEST_F(RenderTest, FieldInMotion) {
   for (const Shape& shape : {kPhone, kTablet}) {
     SCOPED_TRACE(shape.name);
-    boot(shape, 3, Language::English, midgame());
+    boot(shape, 3, kEnglish, midgame());
     // The wandering dogs are mid-walk after a few seconds; a tap on a dog
     // squeezes it and pops its coins up, a tap on the egg hatches it.
     ASSERT_TRUE(play("wait 6\ntap tag:cat03#0\ntap tag:egg_tag#0\nframes 9"));
@@ -514,7 +543,7 @@ TEST_F(RenderTest, FieldInMotion) {
 // both languages, and each era's panel too.
 TEST_F(RenderTest, EveryDogAndEraAnnouncement) {
   for (const Shape& shape : kShapes) {
-    for (Language lang : kLanguages) {
+    for (Language lang : kEveryLanguage) {
       for (int k = 1; k <= 15; ++k) {
         SCOPED_TRACE(std::string("dog ") + std::to_string(k) + " " + shape.name + " " + code(lang));
         // The dog of level k restored on the field is new: its panel opens.
@@ -571,13 +600,14 @@ TEST_F(RenderTest, GuideBadgesHintsAndWelcomeBack) {
       {"guide-egg", nullptr, "wait 1", "Guide_hand"},
       {"guide-merge", &first_merge, "wait 1", "Guide_hand"},
       {"guide-buy", &first_buy, "wait 1", "Guide_hand"},
+      {"guide-price", &first_buy, "wait 1\npress button_menu_addcat_open\nwait 1", "Guide_hand"},
       {"badges", nullptr, "", "Badge_era_1"},
       {"buy-locked", &locked, "wait 1\npress button_menu_addcat_open\nwait 0.6", "Text_locked_buy_cat_3"},
       {"pulse", nullptr, "", "Panel_center_1"},
       {"welcome-back", &mid, an_hour_ago.c_str(), "Button_welcome_back_double"},
   };
   for (const Shape& shape : kShapes) {
-    for (Language lang : kLanguages) {
+    for (Language lang : kEveryLanguage) {
       for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + shape.name + " " + code(lang));
         std::string script = c.script;
@@ -593,6 +623,7 @@ TEST_F(RenderTest, GuideBadgesHintsAndWelcomeBack) {
         boot(shape, 3, lang, store ? *store : Store{});
         if (!play(script)) continue;
         ASSERT_TRUE(active(c.shown)) << c.shown << " is not shown";
+        if (std::string(c.name) == "guide-price") expect_hand_over_price();
         shot(std::string(c.name) + "-" + code(lang));
       }
     }
@@ -683,7 +714,7 @@ TEST_F(RenderTest, DrawingOnlyWhatChangedGivesThePixelsOfDrawingItAll) {
   for (const Shape& shape : {kPhone, kTablet}) {
     SCOPED_TRACE(shape.name);
     TwinPresenter twins(shape.w, shape.h, screen(shape).fonts());
-    boot(shape, 3, Language::English, midgame(), &twins);
+    boot(shape, 3, kEnglish, midgame(), &twins);
     ASSERT_TRUE(
         play("wait 3\ntap tag:cat03#0\nframes 20\ntap tag:egg_tag#0\nframes 40\n"
              "drag tag:cat01#0 tag:cat01#1\nframes 40\npress button_menu_addcat_open\nframes 30\n"
@@ -891,7 +922,7 @@ TEST_F(RenderTest, ThePrebuiltArtHoldsEveryStillPictureOfTheReferenceScreen) {
       {3, midgame(), "wait 1\npress button_menu_configuratin_enter\nwait 1"},
   };
   for (const Case& c : cases) {
-    boot(kPhone, c.scene, Language::English, c.store, &seen);
+    boot(kPhone, c.scene, kEnglish, c.store, &seen);
     ASSERT_TRUE(play(c.script));
   }
   std::vector<std::string> missing;

@@ -244,6 +244,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "Covered_button cannot be reached"}),
     [](const auto& info) { return info.param.name; });
 
+// `slide SEL DX DY` and `id:N` selectors.
+INSTANTIATE_TEST_SUITE_P(
+    Slide, RunnerScriptTest,
+    ::testing::Values(
+        ScriptCase{"ASlidTapOnAButtonPressesIt",
+                   "slide button_plain 3 -2\nframes 1\nexpect texts.Text_presses == \"Presses: 1\"\n", 0, ""},
+        ScriptCase{"LiftedFarFromTheButtonPressesNothing",
+                   "slide button_plain 0 -2000\nframes 1\nexpect texts.Text_presses == \"Presses: 0\"\n", 0,
+                   ""},
+        ScriptCase{"SlideTakesThreeWords", "slide button_plain 3\n", 1, "slide takes SEL DX DY"},
+        ScriptCase{"SlideTakesNumbers", "slide button_plain three 0\n", 1, "DX DY in screen pixels"},
+        ScriptCase{"AnIdIsANumberFromOne", "tap id:0\n", 1, "id:N takes an object id from 1"},
+        ScriptCase{"AnIdIsDigits", "press id:x1\n", 1, "id:N takes an object id from 1"},
+        ScriptCase{"AnIdOfNoObject", "slide id:4000000000 1 1\n", 1, "no object with id 4000000000"}),
+    [](const auto& info) { return info.param.name; });
+
 // `expect` after ten frames of the test scene; every failing line is line 2.
 INSTANTIATE_TEST_SUITE_P(
     Expect, RunnerScriptTest,
@@ -315,6 +331,47 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"AnUnreadablePoint", "drag Dog @x,y\n", 1, "@X,Y"},
                       ScriptCase{"AMissingCount", "frames\n", 1, "frames takes a number"}),
     [](const auto& info) { return info.param.name; });
+
+// A bad line is quoted back with its control bytes and escape sequences
+// made visible: a hostile script cannot clear the tester's terminal, move
+// its cursor or recolour it, nor hide what the line held.
+TEST_F(RunnerTest, ABadLineIsQuotedWithItsControlBytesMadeVisible) {
+  struct Case {
+    std::string script, shown;
+  };
+  const Case cases[] = {
+      {"hop \x1b[2J\x1b[31mDog\x07\n", "script line 1: hop \\x1b[2J\\x1b[31mDog\\x07: unknown command hop"},
+      {"\x1b]0;owned\x07 x\n", "script line 1: \\x1b]0;owned\\x07 x: unknown command \\x1b]0;owned\\x07"},
+      {"tap Dog\x08\x08\x08"
+       "Cat\n",
+       "tap Dog\\x08\\x08\\x08Cat: no object named Dog\\x08\\x08\\x08Cat"},
+      {"tap \xc2\x9b"
+       "31mDog\x7f\n",
+       "tap \\xc2\\x9b31mDog\\x7f"},
+      {"tap \x9b"
+       "2J\xff\n",
+       "tap \\x9b2J\\xff"},
+      {"tap \x01\x1f\x0e\n", "tap \\x01\\x1f\\x0e: no object named"},
+      // Words in another script stay as they are.
+      {"tap Собака\n", "tap Собака: no object named Собака"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Outcome o = play(c.script);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_NE(o.err.find(c.shown), std::string::npos) << o.err;
+    ASSERT_FALSE(o.err.empty());
+    EXPECT_EQ(o.err.back(), '\n');
+    for (std::size_t i = 0; i + 1 < o.err.size(); ++i) {
+      const unsigned char b = static_cast<unsigned char>(o.err[i]);
+      EXPECT_TRUE(b >= 0x20 && b != 0x7f) << "raw byte " << int(b) << " at " << i;
+      if (b == 0xc2 && i + 2 < o.err.size()) {
+        EXPECT_GT(static_cast<unsigned char>(o.err[i + 1]), 0x9f) << "a raw C1 control at " << i;
+      }
+    }
+    EXPECT_EQ(o.err.find('\x9b'), std::string::npos);
+  }
+}
 
 TEST_F(RunnerTest, ExpectReadsAFloatTheGameStoredAsThe32BitValue) {
   Runner r(options());
@@ -558,6 +615,64 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"TheShortestFrame", kTwoFrames, 0, "", "--headless --frame-time 0.0001 --script -"}),
     [](const auto& info) { return info.param.name; });
 
+// A script's first line gives options as ctest gives them, so a script plays
+// the same run by hand; the command line wins over it.
+INSTANTIATE_TEST_SUITE_P(
+    ArgsLine, RunnerExitTest,
+    ::testing::Values(
+        ExitCase{"TakenByHand",
+                 "# args: --scene 100 --seed 7 --frame-time 0.5\nframes 2\nexpect scene == 100\n"
+                 "expect time == 1\n",
+                 0, "", "--headless --script -"},
+        ExitCase{"TheCommandLineWins",
+                 "# args: --scene 3 --frame-time 0.5\nframes 2\nexpect scene == 100\n"
+                 "expect time == 1\n",
+                 0, "", "--headless --scene 100 --script -"},
+        ExitCase{"QuotedWords", "# args: --scene 100 --system-language \"Russian\"\nframes 1\n", 0, "",
+                 "--headless --script -"},
+        ExitCase{"OnlyTheFirstLine", "frames 1\n# args: --scene 3\nexpect scene == 100\n", 0, "",
+                 "--headless --scene 100 --script -"},
+        ExitCase{"ABadOption", "# args: --seed 7x\nframes 1\n", 2,
+                 "the script's # args line: --seed takes a whole number", "--headless --script -"},
+        ExitCase{"NoRunnerOption", "# args: --scene 100 --bot 3\nframes 1\n", 2,
+                 "the script's # args line gives --bot, which is no runner option", "--headless --script -"}),
+    [](const auto& info) { return info.param.name; });
+
+// Shared steps: `include FILE` plays another script's lines in place, found
+// beside the script that names it; a failure names both lines.
+TEST(RunnerBinaryTest, IncludePlaysSharedStepsInPlace) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "steps" / "deeper");
+  std::ofstream(dir.path() / "steps" / "setup.pfs") << "# two frames, then deeper steps\nframes 2\n"
+                                                       "include deeper/more.pfs\n";
+  std::ofstream(dir.path() / "steps" / "deeper" / "more.pfs") << "frames 3\n";
+  std::ofstream(dir.path() / "steps" / "broken.pfs") << "frames 1\nexpect frame == 99\n";
+  std::ofstream(dir.path() / "steps" / "loop.pfs") << "include loop.pfs\n";
+  struct Case {
+    const char* what;
+    std::string script;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"nested", "# args: --scene 100\ninclude steps/setup.pfs\nexpect frame == 5\n", 0, ""},
+      {"failing", "# args: --scene 100\ninclude steps/broken.pfs\n", 1,
+       "script line 2: include steps/broken.pfs: " + (dir.path() / "steps" / "broken.pfs").string() +
+           " line 2: expect frame == 99: expected frame == 99, found 1"},
+      {"absent", "# args: --scene 100\ninclude steps/none.pfs\n", 1, "cannot read the script"},
+      {"itself", "# args: --scene 100\ninclude steps/loop.pfs\n", 1, "includes nest deeper than 16 files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path script = dir.path() / "story.pfs";
+    std::ofstream(script) << c.script;
+    Outcome o = run_command("--headless --script '" + script.string() + "'");
+    EXPECT_EQ(o.status, c.status) << o.err;
+    if (!c.message.empty()) {
+      EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+  }
+}
+
 // A store path that is no file is refused with status 2, and nothing there
 // is moved, opened or made; a pipe does not hold the game.
 TEST(RunnerBinaryTest, AStorePathThatIsNoFileIsRefused) {
@@ -610,6 +725,25 @@ TEST_F(RunnerTest, ASecondGameOnTheSameStoreIsRefused) {
   Outcome later = run_binary("--scene 100 --prefs '" + opt.prefs_file + "'",
                              "expect prefs.save_diamond == 7\nexpect prefs.save_money == 5\n");
   EXPECT_EQ(later.status, 0) << later.err;
+}
+
+// A scene built without a reference it needs ends the game with status 1 and
+// the reference's name, not with an abort.
+TEST_F(RunnerTest, AWiringFaultEndsWithStatusOneAndItsName) {
+  struct Needy : pf::Component {
+    pf::Text* label = nullptr;
+    void needs(pf::Needs& need) const override { need("label", label); }
+  };
+  Runner::scene_installer() = [](pf::App& app) {
+    app.register_scene(kTestScene, [](pf::Scene& s) { s.create("Holder").add<Needy>(); });
+  };
+  std::ostringstream err;
+  const int status = report_wiring_faults([] { return play("frames 1\n").status; }, err);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.str().find("pawfuse: a scene is wired wrong: scene 7 was built without references: object "
+                           "\"Holder\" lacks label"),
+            std::string::npos)
+      << err.str();
 }
 
 // A player whose store has one damaged value finds every other part of the

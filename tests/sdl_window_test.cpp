@@ -498,7 +498,7 @@ TEST_F(WindowTest, TheAdvertBlocksTheGameUntilItsCloseButtonSkipsIt) {
   steps(2);
   ASSERT_EQ(scene.presses, 1);
   ASSERT_TRUE(session_->ads().showing());
-  EXPECT_NEAR(session_->ads().remaining(), sdl::kAdvertSeconds, 0.05f);
+  EXPECT_NEAR(session_->ads().remaining(), pf::kSimulatedAdvertSeconds, 0.05f);
 
   push_mouse(SDL_MOUSEBUTTONDOWN, button);
   push_mouse(SDL_MOUSEBUTTONUP, button);

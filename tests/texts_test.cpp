@@ -3,8 +3,10 @@
 // go where a text's pattern marks them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
+#include "creatures/level_table.h"
 #include "platform/ui.h"
 #include "state/language.h"
 #include "state/texts.h"
@@ -50,6 +52,27 @@ TEST(TextsTest, NumbersGoWhereThePatternMarksThem) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(fill(c.pattern, {"7", "15"}), c.expected) << c.pattern;
+}
+
+// The closing words count the dogs in words, the one text that spells out
+// the number of levels: a level added without mending them fails here.
+TEST(TextsTest, TheClosingWordsCountEveryLevel) {
+  struct CountInWords {
+    int levels;
+    std::array<const char*, kLanguageCount> words;  // as the closing words write it, per language
+  };
+  const CountInWords counts[] = {{15, {"fifteen", "пятнадцать"}}};
+  const CountInWords* count = nullptr;
+  for (const CountInWords& c : counts)
+    if (c.levels == kMaxLevel) count = &c;
+  ASSERT_NE(count, nullptr) << "the game has " << kMaxLevel
+                            << " levels: write that number into final_closing (state/texts.def) in every "
+                               "language, and its words here";
+  for (int i = 0; i < kLanguageCount; ++i) {
+    const std::string closing = tr(TextId::final_closing, Language{i});
+    EXPECT_NE(closing.find(count->words[static_cast<size_t>(i)]), std::string::npos)
+        << kLanguages[i].code << ": " << closing;
+  }
 }
 
 }  // namespace

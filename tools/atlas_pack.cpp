@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     }
     p.name = name;
     std::string svg, size = std::to_string(p.w) + "x" + std::to_string(p.h);
-    if (!sdl::read_file(sprites + "/" + p.name + ".svg", svg) || !load(p, pngs + "/" + p.name + "-" + size + ".png")) {
+    if (!sdl::read_file(sprites + "/" + p.name + ".svg", svg) ||
+        !load(p, pngs + "/" + p.name + "-" + size + ".png")) {
       std::cerr << "pawfuse_atlas_pack: no picture of " << p.name << " at " << size << "\n";
       return 1;
     }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ void usage() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int play(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   RunnerOptions opt;
   std::vector<std::string> rest;
@@ -74,6 +75,15 @@ int main(int argc, char** argv) {
     std::cerr << "pawfuse: --bot plays headless only\n";
     return 2;
   }
+  // A script's "# args:" line counts in the window too (a script on standard
+  // input gives its options headless only, where it is read whole first).
+  if (!headless && !script.empty() && script != "-" && script_problem(script).empty()) {
+    std::ifstream head(script);
+    if (std::string e = apply_script_options(head, args, opt); !e.empty()) {
+      std::cerr << "pawfuse: " << e << '\n';
+      return 2;
+    }
+  }
   if (!headless) return run_window(opt, script);
   if (script.empty()) {
     std::cerr << "pawfuse: --headless needs --script FILE (or - for standard input)\n";
@@ -84,8 +94,25 @@ int main(int argc, char** argv) {
     std::cerr << "pawfuse: " << e << '\n';
     return 2;
   }
+  // The script is read whole before it plays, as the runner always has.
+  std::stringstream text;
+  if (script == "-") {
+    text << std::cin.rdbuf();
+  } else {
+    std::ifstream in(script);
+    text << in.rdbuf();
+  }
+  if (std::string e = apply_script_options(text, args, opt); !e.empty()) {
+    std::cerr << "pawfuse: " << e << '\n';
+    return 2;
+  }
+  text.clear();
+  text.seekg(0);
   Runner runner(opt, bot.get());
-  if (script == "-") return runner.run(std::cin, std::cout, std::cerr);
-  std::ifstream in(script);
-  return runner.run(in, std::cout, std::cerr);
+  runner.set_script_path(script);
+  return runner.run(text, std::cout, std::cerr);
+}
+
+int main(int argc, char** argv) {
+  return report_wiring_faults([&] { return play(argc, argv); }, std::cerr);
 }

@@ -115,7 +115,7 @@ Clip popup_rise() {
     pf::Pose p;
     float s = n < 0.15f ? 0.6f + 0.4f * ease_out(n / 0.15f) : 1;
     p.scale = {s, s};
-    p.alpha = n < 0.6f ? 1 : 1 - (n - 0.6f) / 0.4f;
+    p.alpha = fade_after(n, 0.6f, 0.4f);
     return p;
   });
   return c;
@@ -141,7 +141,7 @@ Clip lucky_show() {
                                float s = n < 0.1f ? 0.3f + 0.8f * ease_out(n / 0.1f)
                                                   : (n < 0.18f ? 1.1f - 0.1f * (n - 0.1f) / 0.08f : 1);
                                p.scale = {s, s};
-                               p.alpha = n < 0.85f ? 1 : 1 - (n - 0.85f) / 0.15f;
+                               p.alpha = fade_after(n, 0.85f, 0.15f);
                                return p;
                              },
                              {{1.0f, "Endanimation"}});
@@ -154,7 +154,7 @@ Clip merge_burst() {
     float s = 0.35f + 1.0f * ease_out(n);
     p.scale = {s, s};
     p.rotation = -30 * n;
-    p.alpha = n < 0.3f ? 1 : 1 - (n - 0.3f) / 0.7f;
+    p.alpha = fade_after(n, 0.3f, 0.7f);
     return p;
   });
   return c;

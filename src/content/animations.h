@@ -17,6 +17,13 @@ namespace anim {
 
 using Clip = std::shared_ptr<const pf::AnimationClip>;
 
+// Fully there until `start` of the way through (0..1), then fading to nothing
+// over `length`, the rest of the way (written out, so the figures stay as
+// each motion was tuned).
+inline float fade_after(float n, float start, float length) {
+  return n < start ? 1 : 1 - (n - start) / length;
+}
+
 Clip egg_moved();         // "egg_moved": the egg wobbles now and then
 Clip squeeze_for_cat();   // "squeeze_for_cat": a squash when a dog pays out
 Clip increase_anim();     // "increase_anim": the pop of a hatching dog

@@ -3,7 +3,9 @@
 // Drawing order, back to front: help, collection, settings (a language
 // switch opens the collection under it), the economy's menus, then the two
 // announcements, which may come while any menu is open.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "content/main_progress_parts.h"
 #include "main_screen/era_table.h"
@@ -31,38 +33,109 @@ namespace {
 
 using namespace progress_ui;
 
-void build_new_cat_panel(MainScene& ms) {
+// The two announcements are one layout: a header, a picture, the texts under
+// it and an OK. Each row names the objects and the fields of Game they fill.
+struct AnnouncementText {
+  const char* name;
+  std::optional<TextId> words;  // none: filled when the panel opens
+  float font;
+  pf::Vec2 at, size;
+  pf::Text* Game::*field;
+};
+
+struct Announcement {
+  const char* name;
+  const char* form;
+  float height;
+  pf::Object* Game::*root;
+  pf::Object* Game::*form_field;
+  AnnouncementText header;
+  const char* picture_name;
+  const char* picture;  // the panel sets its own picture when it opens
+  pf::Vec2 picture_at, picture_size;
+  pf::Object* Game::*picture_field;
+  std::vector<AnnouncementText> texts;  // under the picture, top to bottom
+  const char* ok;
+  void (Game::*on_ok)();
+  float ok_y;
+};
+
+void build_announcement(MainScene& ms, const Announcement& a) {
   pf::Scene& s = *ms.scene;
   Game& g = *ms.game;
-  kit::Dialog d = hidden_dialog(ms, "Menu_new_cat", "Menu_new_cat_childform", {kFormWidth, 1300});
-  g.Menu_new_cat = d.root;
-  g.Menu_new_cat_childform = d.form;
-  g.Text_Name_Header_panel_new_cat = &kit::text(s, *d.form, "Text_Name_Header_panel_new_cat",
-                                                TextId::new_dog_header, 76, {0, 540}, {780, 110});
-  pf::Object& picture = kit::image(s, *d.form, "Image_new_cat", "dog01", {0, 190}, {380, 380});
+  kit::Dialog d = hidden_dialog(ms, a.name, a.form, {kFormWidth, a.height});
+  g.*a.root = d.root;
+  g.*a.form_field = d.form;
+  auto text = [&](const AnnouncementText& t) {
+    g.*t.field = t.words ? &kit::text(s, *d.form, t.name, *t.words, t.font, t.at, t.size)
+                         : &kit::text(s, *d.form, t.name, "", t.font, t.at, t.size);
+  };
+  text(a.header);
+  pf::Object& picture = kit::image(s, *d.form, a.picture_name, a.picture, a.picture_at, a.picture_size);
   kit::no_rays(picture);
-  g.Image_new_cat = &picture;
-  g.Text_name_panel_new_cat = &kit::text(s, *d.form, "Text_name_panel_new_cat", "", 60, {0, -50}, {780, 90});
-  g.Text_description_panel_new_cat =
-      &kit::text(s, *d.form, "Text_description_panel_new_cat", "", 36, {0, -290}, {780, 380});
-  ok_button(ms, *d.form, "button_new_cat_ok", [&g] { g.button_new_cat_ok(); }, {0, -540});
+  g.*a.picture_field = &picture;
+  for (const AnnouncementText& t : a.texts) text(t);
+  ok_button(ms, *d.form, a.ok, [&g, on_ok = a.on_ok] { (g.*on_ok)(); }, {0, a.ok_y});
+}
+
+void build_new_cat_panel(MainScene& ms) {
+  build_announcement(
+      ms,
+      {"Menu_new_cat",
+       "Menu_new_cat_childform",
+       1300,
+       &Game::Menu_new_cat,
+       &Game::Menu_new_cat_childform,
+       {"Text_Name_Header_panel_new_cat",
+        TextId::new_dog_header,
+        76,
+        {0, 540},
+        {780, 110},
+        &Game::Text_Name_Header_panel_new_cat},
+       "Image_new_cat",
+       "dog01",
+       {0, 190},
+       {380, 380},
+       &Game::Image_new_cat,
+       {{"Text_name_panel_new_cat", std::nullopt, 60, {0, -50}, {780, 90}, &Game::Text_name_panel_new_cat},
+        {"Text_description_panel_new_cat",
+         std::nullopt,
+         36,
+         {0, -290},
+         {780, 380},
+         &Game::Text_description_panel_new_cat}},
+       "button_new_cat_ok",
+       &Game::button_new_cat_ok,
+       -540});
 }
 
 void build_new_era_panel(MainScene& ms) {
-  pf::Scene& s = *ms.scene;
-  Game& g = *ms.game;
-  kit::Dialog d = hidden_dialog(ms, "Menu_new_era", "Menu_new_era_childform", {kFormWidth, 1100});
-  g.Menu_new_era = d.root;
-  g.Menu_new_era_childform = d.form;
-  g.Text_Name_Header_panel_new_era =
-      &kit::text(s, *d.form, "Text_Name_Header_panel_new_era", "", 64, {0, 430}, {800, 160});
   // The era panel sets the picture's size per era, up to 400 x 300.
-  pf::Object& picture = kit::image(s, *d.form, "Image_new_era", "era_1", {0, 150}, {300, 300});
-  kit::no_rays(picture);
-  g.Image_new_era = &picture;
-  g.Text_description_panel_new_era =
-      &kit::text(s, *d.form, "Text_description_panel_new_era", "", 40, {0, -170}, {780, 280});
-  ok_button(ms, *d.form, "button_new_era", [&g] { g.button_new_era(); }, {0, -425});
+  build_announcement(ms, {"Menu_new_era",
+                          "Menu_new_era_childform",
+                          1100,
+                          &Game::Menu_new_era,
+                          &Game::Menu_new_era_childform,
+                          {"Text_Name_Header_panel_new_era",
+                           std::nullopt,
+                           64,
+                           {0, 430},
+                           {800, 160},
+                           &Game::Text_Name_Header_panel_new_era},
+                          "Image_new_era",
+                          "era_1",
+                          {0, 150},
+                          {300, 300},
+                          &Game::Image_new_era,
+                          {{"Text_description_panel_new_era",
+                            std::nullopt,
+                            40,
+                            {0, -170},
+                            {780, 280},
+                            &Game::Text_description_panel_new_era}},
+                          "button_new_era",
+                          &Game::button_new_era,
+                          -425});
 }
 
 }  // namespace

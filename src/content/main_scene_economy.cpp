@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "content/animations.h"
 #include "content/main_scene.h"
 #include "content/ui_kit.h"
 #include "creatures/anim_dead.h"
@@ -153,7 +154,7 @@ std::shared_ptr<const pf::AnimationClip> error_show() {
       float s = n < 0.1f ? 0.6f + 0.48f * (n / 0.1f) : (n < 0.16f ? 1.08f - 0.08f * (n - 0.1f) / 0.06f : 1);
       p.scale = {s, s};
       if (n > 0.16f && n < 0.4f) p.offset.x = 14 * std::sin((n - 0.16f) * 80) * (0.4f - n) / 0.24f;
-      p.alpha = n < 0.8f ? 1 : 1 - (n - 0.8f) / 0.2f;
+      p.alpha = anim::fade_after(n, 0.8f, 0.2f);
       return p;
     };
     c->events = {{1.0f, "Endanimation"}};

@@ -1,5 +1,6 @@
 #include "creatures/drag_drop.h"
 
+#include "creatures/aimed_twin.h"
 #include "creatures/anim_dead.h"
 #include "creatures/income_hook.h"
 #include "economy/upgrades.h"
@@ -153,26 +154,7 @@ void DragDrop::on_press(const pf::PointerEvent&) {
 }
 
 void DragDrop::on_click(const pf::PointerEvent&) {
-  if (egg_stage) {
-    if (image_) image_->sprite = currect_cat_sprite;
-    // The burst belongs to the field, drawn over the dogs and under the
-    // menus; not on a layer, where it would count towards the field limit.
-    pf::Object& bang = scene().instantiate(*bang_anim, object().world_position(), object().local_rotation);
-    pf::Object* layer = object().parent();
-    if (layer && layer->parent()) bang.set_parent(layer->parent());
-    if (anim) anim->play("increase_anim", 0, 0.25f);
-    // The very first dog is discovered when it hatches; later levels when they are made.
-    if (Game::opened_cats <= 0) Game::open_new_cat = true;
-    play_clip(object(), new_cat);
-    egg_stage = false;
-    // Its level tag at once, not only at its next step: the field may be
-    // counted by level tags later in this frame, and a dog still tagged as an
-    // egg would come back as an egg after a restart.
-    object().tag = my_tag;
-    // The store must learn that the egg hatched, or a restart brings it back as an egg.
-    Save_load::save_data_bool = true;
-    return;
-  }
+  if (egg_stage) return hatch();
   set_collider(true);
   interaction = false;
   if (squeeze) return;  // one reward per dog per frame
@@ -185,6 +167,26 @@ void DragDrop::on_click(const pf::PointerEvent&) {
     monetka_count = dog_income(r < 10 ? 2 * money_to_click : money_to_click);
   }
   squeeze = true;
+}
+
+void DragDrop::hatch() {
+  if (image_) image_->sprite = currect_cat_sprite;
+  // The burst belongs to the field, drawn over the dogs and under the
+  // menus; not on a layer, where it would count towards the field limit.
+  pf::Object& bang = scene().instantiate(*bang_anim, object().world_position(), object().local_rotation);
+  pf::Object* layer = object().parent();
+  if (layer && layer->parent()) bang.set_parent(layer->parent());
+  if (anim) anim->play("increase_anim", 0, 0.25f);
+  // The very first dog is discovered when it hatches; later levels when they are made.
+  if (Game::opened_cats <= 0) Game::open_new_cat = true;
+  play_clip(object(), new_cat);
+  egg_stage = false;
+  // Its level tag at once, not only at its next step: the field may be
+  // counted by level tags later in this frame, and a dog still tagged as an
+  // egg would come back as an egg after a restart.
+  object().tag = my_tag;
+  // The store must learn that the egg hatched, or a restart brings it back as an egg.
+  Save_load::save_data_bool = true;
 }
 
 void DragDrop::on_begin_drag(const pf::PointerEvent&) {
@@ -200,8 +202,13 @@ void DragDrop::on_drag(const pf::PointerEvent& e) {
   rectTransform->set_anchored_position(rectTransform->anchored_position() + e.delta * (1 / scale));
 }
 
-void DragDrop::on_end_drag(const pf::PointerEvent&) {
-  if (egg_stage) return;
+void DragDrop::on_end_drag(const pf::PointerEvent& e) {
+  // An egg never moves; a finger pressed on it and lifted on it is a tap,
+  // however far it slid in between (a thumb rarely lifts where it landed).
+  if (egg_stage) {
+    if (e.over_pressed) hatch();
+    return;
+  }
   interaction = false;
   if (canvasGroup) {
     canvasGroup->alpha = 1;
@@ -209,11 +216,16 @@ void DragDrop::on_end_drag(const pf::PointerEvent&) {
   }
   pf::Vec2 world = _camera->screen_to_world(app().input().position());
   pf::BoxCollider2D* hit = pf::overlap_point(scene(), world);
-  if (!hit) {
+  pf::Object* found = hit ? &hit->object() : nullptr;
+  // Nothing under the finger: a twin it trailed as the twin walked on is
+  // still the one aimed at. A drop on another dog or an egg stays one.
+  if (merges_ && !found)
+    if (pf::Object* twin = aimed_twin(*this, world)) found = twin;
+  if (!found) {
     set_collider(true);
     return;
   }
-  curObj = &hit->object();
+  curObj = found;
   // The top level never merges; the others only with their own kind, never
   // with an egg. A level with nothing two above it merges without a draw.
   if (merges_ && curObj->tag == object().tag) {

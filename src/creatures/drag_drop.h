@@ -96,6 +96,8 @@ class DragDrop : public pf::Component {
   void take_identity();
   // The egg look: its own tag (so nothing merges with it), sprite and size.
   void show_egg_look();
+  // A tap on an egg: the hatched look, the burst and the sound.
+  void hatch();
 
  private:
   // The field borders on the current screen.

@@ -111,6 +111,7 @@ void Buy_cats::button_buy(int k, Currency currency) {
       price = price * kBuyPriceGrowth;  // 32-bit floats, never rounded: 720, 864.00006, ...
       prefs.set_float(dog.price_key, price);
     }
+    ++dogs_bought;
     if (count_buy_cat[i] < kMaxBuyCount) count_buy_cat[i] += 1;
     prefs.set_int(dog.count_key, count_buy_cat[i]);
     InsertAllText();

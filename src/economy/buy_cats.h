@@ -15,6 +15,9 @@
 
 class Buy_cats : public pf::Component {
  public:
+  // Dogs bought in this run of the application (the first game's guide waits for one).
+  inline static int dogs_bought = 0;
+
   inline static const MoneySuffixes& names = kMoneySuffixes;
   static std::string FormatMoney(float value) { return ::FormatMoney(value, names); }
 

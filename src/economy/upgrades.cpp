@@ -1,5 +1,7 @@
 #include "economy/upgrades.h"
 
+#include <array>
+
 #include "main_screen/game.h"
 #include "persistence/save_load.h"
 #include "platform/app.h"
@@ -7,18 +9,41 @@
 #include "state/stored_values.h"
 #include "state/texts.h"
 
-float* Upgrades::class_wide_level(UpgradeRole role) {
-  switch (role) {
-    case UpgradeRole::SpawnInterval:
-      return &upgrade_time_spawn_lvl;
-    case UpgradeRole::SpawnLevel:
-      return &upgrade_lvl_new_creatures;
-    case UpgradeRole::Income:
-      return nullptr;  // the menu's own field
-    case UpgradeRole::LuckyMerge:
-      return &upgrade_lucky_lvl;
+namespace {
+
+// Where each role keeps its level: a class-wide field, or, for the income
+// upgrade alone (nullptr), the menu's own field. An upgrade whose role has no
+// row here does not build, so it can never share another upgrade's level.
+struct RoleLevel {
+  UpgradeRole role;
+  float* level;
+};
+constexpr std::array kRoleLevels{
+    RoleLevel{UpgradeRole::SpawnInterval, &Upgrades::upgrade_time_spawn_lvl},
+    RoleLevel{UpgradeRole::SpawnLevel, &Upgrades::upgrade_lvl_new_creatures},
+    RoleLevel{UpgradeRole::Income, nullptr},
+    RoleLevel{UpgradeRole::LuckyMerge, &Upgrades::upgrade_lucky_lvl},
+};
+
+constexpr bool every_role_has_one_level() {
+  for (const UpgradeInfo& u : kUpgradeTable) {
+    int rows = 0;
+    for (const RoleLevel& r : kRoleLevels) rows += r.role == u.role ? 1 : 0;
+    if (rows != 1) return false;
   }
-  return nullptr;
+  for (const RoleLevel& r : kRoleLevels)
+    if (!r.level && r.role != UpgradeRole::Income) return false;
+  return kRoleLevels.size() == kUpgradeTable.size();
+}
+static_assert(every_role_has_one_level(),
+              "kRoleLevels needs one row per upgrade role (economy/upgrades.cpp): where its level lives");
+
+}  // namespace
+
+float* Upgrades::class_wide_level(UpgradeRole role) {
+  for (const RoleLevel& r : kRoleLevels)
+    if (r.role == role) return r.level;
+  return nullptr;  // unreachable: every role of the table has its row
 }
 
 float& Upgrades::level(UpgradeRole role) {

@@ -51,7 +51,8 @@ void Welcome_back::update(float dt) {
     if (away < 0) {
       char behind[48];
       std::snprintf(behind, sizeof behind, "%.0f", -away);
-      app().log(std::string("the clock is ") + behind + " s behind the last save; nothing is earned while away");
+      app().log(std::string("the clock is ") + behind +
+                " s behind the last save; nothing is earned while away");
     } else {
       come_back(away);
     }

@@ -41,6 +41,8 @@ void First_game_guide::needs(pf::Needs& need) const {
 void First_game_guide::load() {
   loaded_ = true;
   merges_before_ = DragDrop::merges_made;
+  bought_before_ = Buy_cats::dogs_bought;
+  hand_home_ = Guide_hand->parent();
   if (std::optional<int> stored = stored_int(app(), kKey)) {
     step = *stored < kTapEgg ? kTapEgg : (*stored > kDone ? kDone : *stored);
     return;
@@ -54,6 +56,7 @@ void First_game_guide::load() {
 void First_game_guide::go_to(int next) {
   step = next;
   clock_ = 0;
+  bought_before_ = Buy_cats::dogs_bought;  // a dog bought before this step does not end it
   app().prefs().set_int(kKey, next);
 }
 
@@ -64,7 +67,7 @@ void First_game_guide::advance() {
     if (hatched) go_to(kMerge);
   }
   if (step == kMerge && DragDrop::merges_made > merges_before_) go_to(kBuy);
-  if (step == kBuy && Menu_addcat->active_in_hierarchy()) go_to(kDone);
+  if (step == kBuy && Buy_cats::dogs_bought > bought_before_) go_to(kDone);
 }
 
 bool First_game_guide::any_menu_open() const {
@@ -73,12 +76,29 @@ bool First_game_guide::any_menu_open() const {
   return false;
 }
 
-bool First_game_guide::dog_affordable() const {
-  for (int i = 0; i < kBuyableDogs; ++i) {
-    if (Game::opened_cats < kBuyTable[i].level + 1) continue;  // still locked
-    if (Game::money >= buy->money_buy_cat[i] || Game::diamond >= buy->diamond_buy_cat[i]) return true;
+bool First_game_guide::only_buy_menu_open() const {
+  for (const pf::Object* menu : Menus->children())
+    if (menu->active_self() != (menu == Menu_addcat)) return false;
+  return true;
+}
+
+pf::Object* First_game_guide::affordable_price() const {
+  for (Currency currency : {Currency::Coins, Currency::Diamonds}) {
+    for (size_t i = 0; i < kBuyableDogs; ++i) {
+      if (Game::opened_cats < kBuyTable[i].level + 1) continue;  // still locked
+      bool coins = currency == Currency::Coins;
+      if ((coins ? Game::money : Game::diamond) < (coins ? buy->money_buy_cat[i] : buy->diamond_buy_cat[i]))
+        continue;
+      const pf::Text* label = coins ? buy->Text_money_buy_cat[i] : buy->Text_diamond_buy_cat[i];
+      return label->object().parent();
+    }
   }
-  return false;
+  return nullptr;
+}
+
+void First_game_guide::hand_over(pf::Object& parent) {
+  // Last among its new siblings: drawn over all of them.
+  if (Guide_hand->parent() != &parent) Guide_hand->set_parent(&parent, true);
 }
 
 void First_game_guide::update(float dt) {
@@ -86,7 +106,18 @@ void First_game_guide::update(float dt) {
   if (step == kNone) return;
   advance();
   clock_ += dt;
+  if (step == kBuy && only_buy_menu_open()) {
+    // In the buy menu the hand taps the price the player can pay.
+    pf::Object* at = affordable_price();
+    if (!at || !at->active_in_hierarchy()) return hide();
+    if (Guide_caption->active_self()) Guide_caption->set_active(false);
+    hand_over(*Menu_addcat);
+    price = at->name();
+    return show_tap(world_centre(*at), "price");
+  }
   if (step >= kDone || any_menu_open()) return hide();
+  hand_over(*hand_home_);
+  price.clear();
 
   pf::Object* front = front_layer(Panel_center);
   if (step == kTapEgg) {
@@ -118,13 +149,15 @@ void First_game_guide::update(float dt) {
     show_caption(TextId::guide_merge);
     return show_drag(world_centre(from->object()), world_centre(to->object()));
   }
-  if (!dog_affordable()) return hide();
+  if (!affordable_price()) return hide();
   show_caption(TextId::guide_buy);
   show_point(world_centre(*Button_buy));
 }
 
 void First_game_guide::hide() {
   pointing_at.clear();
+  price.clear();
+  hand_over(*hand_home_);
   if (Guide_hand->active_self()) Guide_hand->set_active(false);
   if (Guide_caption->active_self()) Guide_caption->set_active(false);
 }
@@ -134,9 +167,9 @@ void First_game_guide::show_caption(TextId words) {
   say(Text_guide, tr(words, text_language(app())));
 }
 
-void First_game_guide::show_tap(pf::Vec2 at) {
-  pointing_at = "egg";
-  // Over the egg, down onto it, up again.
+void First_game_guide::show_tap(pf::Vec2 at, const char* what) {
+  pointing_at = what;
+  // Over it, down onto it, up again.
   float p = std::fmod(clock_, kTapPeriod) / kTapPeriod;
   float press = p < 0.45f ? 0 : (p < 0.6f ? smooth((p - 0.45f) / 0.15f) : 1 - smooth((p - 0.6f) / 0.2f));
   place_hand(at + canvas_offset(10, -20 - 40 * (1 - press)), 0, 1 - 0.12f * press, 1);

@@ -146,12 +146,16 @@ void Game::start() {
                            Menu_new_cat_childform, Menu_configuration_childform})
     form->local_scale = menu_scale(ratio_phone);
 
-  if (prefs.has("first_start")) {
-    pause_start_game = spawn_first_cat = false;
-  } else {
-    pause_start_game = spawn_first_cat = true;
+  // The first-start pause belongs to a real first start: nothing found yet
+  // and no era. A store that lost its "first_start" entry alone would
+  // otherwise hold back every timed egg for the whole session.
+  const bool first_start = !prefs.has("first_start") && opened_cats == 0 && Era == 0;
+  if (!prefs.has("first_start")) {
+    if (!first_start)
+      a.log("stored first_start is missing, but the game has begun; written again, no first start");
     prefs.set_int("first_start", 1);
   }
+  pause_start_game = spawn_first_cat = first_start;
 
   button_gameover->set_active(prefs.has("game_over"));
 
@@ -163,6 +167,10 @@ void Game::start() {
   // game that ended with the panel open would leave, say, the level-6 dogs on
   // a field nobody can bring to the front; the eras it has earned open now.
   if (opened_cats >= 1) open_reached_eras();
+  // Likewise the way to the final screen: a game closed on the last level's
+  // panel, or within the pause after its OK, sets off again now, so the end
+  // can always be reached.
+  if (opened_cats >= kMaxLevel && !prefs.has("game_over")) to_game_over();
 }
 
 void Game::update(float dt) {

@@ -2,6 +2,7 @@
 // yet discovered and a button for every one that is; a slot's button opens
 // the dog's picture, name and description. The menu keeps nothing of its own
 // and is rebuilt from the count of discovered levels at every opening.
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -10,6 +11,29 @@
 #include "platform/app.h"
 #include "platform/ui.h"
 #include "state/texts.h"
+
+namespace {
+
+// A flag is 240 wide: side by side they keep a gap between them.
+constexpr float kFlagSpacing = 280;
+
+// Only the flags of the other languages show, side by side and centred where
+// the first one stands, however many languages the game has.
+void show_other_flags(std::array<pf::Object*, kLanguageCount>& flags, Language language) {
+  int shown = 0;
+  for (int i = 0; i < kLanguageCount; ++i) shown += Language{i} != language ? 1 : 0;
+  int slot = 0;
+  for (int i = 0; i < kLanguageCount; ++i) {
+    pf::Object& flag = *flags[static_cast<size_t>(i)];
+    flag.set_active(Language{i} != language);
+    if (!flag.active_self()) continue;
+    pf::Vec2 at = flag.anchored_position();
+    at.x = (static_cast<float>(slot++) - static_cast<float>(shown - 1) / 2) * kFlagSpacing;
+    flag.set_anchored_position(at);
+  }
+}
+
+}  // namespace
 
 void Game::Menu_collection() {
   // The menu always opens on its grid.
@@ -27,10 +51,8 @@ void Game::fill_collection() {
   say(Text_privacy_policy, tr(TextId::privacy_policy, language));
   say(Text_sound, tr(TextId::settings_sound, language));
   say(Text_vibration, tr(TextId::settings_vibration, language));
-  // Only the flags of the other languages show: a press switches to one.
-  if (language.known())
-    for (int i = 0; i < kLanguageCount; ++i)
-      Button_change_language[static_cast<size_t>(i)]->set_active(Language{i} != language);
+  // A press on a flag switches to its language.
+  if (language.known()) show_other_flags(Button_change_language, language);
 
   const int n = opened_cats;
   for (int k = 1; k <= kMaxLevel; ++k) unknown_cat[static_cast<size_t>(k - 1)]->set_active(k > n);

@@ -29,6 +29,10 @@ class AdsService {
 // Stands in for a real advertising network: answers as configured. With a
 // duration above 0 a shown video runs for that long (a window draws it as a
 // full-screen advert with a countdown) and can be closed early (skipped).
+// How long the simulated advert a player sees (in the window, on the page)
+// runs unless closed.
+inline constexpr float kSimulatedAdvertSeconds = 5;
+
 class SimulatedAds : public AdsService {
  public:
   AdAvailability availability = AdAvailability::Ready;

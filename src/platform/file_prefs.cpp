@@ -44,19 +44,22 @@ FilePrefStore::FilePrefStore(fs::path path, Log log)
 }
 
 FilePrefStore::FilePrefStore(fs::path path, Log log, Deferred)
-    : path_(std::move(path)), log_(std::move(log)), lock_(std::make_unique<sf::FileLock>()) {
+    : path_(std::move(path)),
+      file_(sf::resolved(path_)),
+      log_(std::move(log)),
+      lock_(std::make_unique<sf::FileLock>()) {
   if (!log_) log_ = [](const std::string&) {};
 }
 
 FilePrefStore::~FilePrefStore() = default;
 
 fs::path FilePrefStore::lock_path() const {
-  fs::path lock = path_;
+  fs::path lock = file_;
   lock += ".lock";
   return lock;
 }
 
-fs::path FilePrefStore::next_temp_path() { return sf::temp_name(path_); }
+fs::path FilePrefStore::next_temp_path() { return sf::temp_name(file_); }
 
 int FilePrefStore::read_bytes(const fs::path& path, std::string& bytes) {
   return sf::read_whole(path, kMaxFileBytes, bytes);
@@ -64,18 +67,41 @@ int FilePrefStore::read_bytes(const fs::path& path, std::string& bytes) {
 
 void FilePrefStore::reload() { open(); }
 
-bool FilePrefStore::hold_lock(std::string& problem) {
-  if (lock_->held()) return true;
+bool FilePrefStore::hold_lock(std::string& problem, bool before_save) {
+  bool again = false;
+  if (lock_->held()) {
+    if (lock_->still_at(lock_path())) return true;
+    // Deleted or replaced under this game (a cleaner, a player "fixing" the
+    // other game's refusal): another game may hold a lock of its own there.
+    lock_->release();
+    again = true;
+    log_("prefs: the lock " + lock_path().string() + " was removed or replaced while this game held it");
+  }
   switch (lock_->take(lock_path(), problem)) {
     case sf::FileLock::Result::Held:
+      if (again && before_save && sf::file_id(file_) != stored_id_) {
+        // Another game saved while the lock was gone: its progress is newer.
+        lock_->release();
+        problem = "another game saved " + path_.string() + " while its lock was gone";
+        lock_lost_ = true;
+        return false;
+      }
+      if (again) log_("prefs: the lock " + lock_path().string() + " is held again");
       // Only the holder may clear what crashed writers left.
-      sf::remove_leftover_temps(path_);
+      sf::remove_leftover_temps(file_);
       return true;
     case sf::FileLock::Result::Busy:
       problem = "Pawfuse is already running on " + path_.string() + "; close it before starting another";
       lock_lost_ = true;
       return false;
+    case sf::FileLock::Result::Unusable:
+      // Never played unsaved without a word: one game a store, or none.
+      problem = "Pawfuse cannot lock its saved game " + path_.string() + ": " + problem +
+                "; move it away and start again";
+      lock_lost_ = true;
+      return false;
     case sf::FileLock::Result::Failed:
+      // No file can be made in the folder: the saves fail too, and say so.
       return false;
   }
   return false;
@@ -99,21 +125,22 @@ void FilePrefStore::open() {
   // The folder is made now, so that the lock can be taken before anything is
   // read; a folder that cannot be made shows at the first save.
   std::error_code ec;
-  if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
+  if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
   std::string problem;
-  if (!hold_lock(problem) && lock_lost_) {
+  if (!hold_lock(problem, false) && lock_lost_) {
     refusal_ = problem;
     lock_lost_ = false;
     return;
   }
 
   std::string text;
-  int err = read_bytes(path_, text);
+  int err = read_bytes(file_, text);
   for (int pause : kReadPausesMs) {
     if (err == 0 || absent(err)) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-    err = read_bytes(path_, text);
+    err = read_bytes(file_, text);
   }
+  stored_id_ = sf::file_id(file_);
   if (absent(err)) {
     dirty_ = true;  // first run: the first flush creates the file
     return;
@@ -152,7 +179,7 @@ void FilePrefStore::load_text(const std::string& text) {
   if (keep_copy(text, problem)) {
     log_("prefs: " + path_.string() + " is damaged; " + counts +
          ", the others count as absent, and the file as it was is kept as " +
-         sf::kept_copies(path_).back().string());
+         sf::kept_copies(file_).back().string());
   } else {
     keep_first_ = text;
     log_("prefs: " + path_.string() + " is damaged; " + counts +
@@ -166,12 +193,13 @@ void FilePrefStore::load_text(const std::string& text) {
 void FilePrefStore::set_aside(const std::string& text, const std::string& why) {
   values_.clear();
   dirty_ = true;
-  const fs::path aside = sf::next_kept_copy(path_);
+  const fs::path aside = sf::next_kept_copy(file_);
   std::error_code ec;
-  fs::rename(path_, aside, ec);
+  fs::rename(file_, aside, ec);
   if (!ec) {
-    sf::sync_directory(path_.parent_path());
-    sf::prune_kept_copies(path_, kKeptCopies);
+    stored_id_.reset();
+    sf::sync_directory(file_.parent_path());
+    sf::prune_kept_copies(file_, kKeptCopies);
     log_("prefs: " + path_.string() + " is broken (" + why + "); kept aside as " + aside.string() +
          ", starting as on a first run");
     return;
@@ -185,20 +213,20 @@ void FilePrefStore::set_aside(const std::string& text, const std::string& why) {
 
 bool FilePrefStore::keep_copy(const std::string& text, std::string& problem) {
   // The same damaged file met again (a crash before the first save) is kept once.
-  std::vector<fs::path> copies = sf::kept_copies(path_);
+  std::vector<fs::path> copies = sf::kept_copies(file_);
   if (!copies.empty()) {
     std::string newest;
     if (sf::read_whole(copies.back(), kMaxFileBytes, newest) == 0 && newest == text) return true;
   }
-  const fs::path aside = sf::next_kept_copy(path_);
+  const fs::path aside = sf::next_kept_copy(file_);
   bool created = false;
   if (!sf::write_new_file(aside, text, created, problem)) {
     std::error_code ec;
     if (created) fs::remove(aside, ec);
     return false;
   }
-  sf::sync_directory(path_.parent_path());
-  sf::prune_kept_copies(path_, kKeptCopies);
+  sf::sync_directory(file_.parent_path());
+  sf::prune_kept_copies(file_, kKeptCopies);
   return true;
 }
 
@@ -222,9 +250,10 @@ std::string FilePrefStore::write_file(const std::string& bytes) {
     if (fs::exists(fs::symlink_status(tmp, ec))) continue;
     std::string problem;
     if (write_durably(tmp, bytes, problem)) {
-      fs::rename(tmp, path_, ec);
+      fs::rename(tmp, file_, ec);
       if (!ec) {
-        sf::sync_directory(path_.parent_path());
+        sf::sync_directory(file_.parent_path());
+        stored_id_ = sf::file_id(file_);
         return {};
       }
       problem = "cannot rename " + tmp.string() + " over it: " + ec.message();
@@ -239,14 +268,15 @@ void FilePrefStore::flush() {
   if (!refusal_.empty() || !notice_.empty() || !dirty_) return;
   const std::string bytes = serialize();
   std::error_code ec;
-  if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
+  if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
   std::string problem;
   if (bytes.size() > kMaxFileBytes) {
     problem = "the store would be " + std::to_string(bytes.size()) + " bytes, more than the " +
               std::to_string(kMaxFileBytes) + " a store may hold";
-  } else if (!hold_lock(problem)) {
+  } else if (!hold_lock(problem, true)) {
     if (lock_lost_) {
-      // Another game started on the store meanwhile: its progress is newer.
+      // Another game started on the store meanwhile, or its lock is gone
+      // for good: one writer a store, so this one stops.
       notice_ = kTakenOverNotice;
       log_("prefs: " + problem + "; this game no longer saves");
       return;
@@ -254,7 +284,7 @@ void FilePrefStore::flush() {
   } else if (keep_first_) {
     if (keep_copy(*keep_first_, problem)) {
       log_("prefs: the damaged " + path_.string() + " is now kept as " +
-           sf::kept_copies(path_).back().string());
+           sf::kept_copies(file_).back().string());
       keep_first_.reset();
     } else {
       problem = "the damaged file cannot be kept aside first: " + problem;

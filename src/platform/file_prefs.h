@@ -2,8 +2,11 @@
 // rewritten on each flush through a temporary file and a rename, so a crash or
 // power cut at any moment leaves either the previous or the new content.
 //
-// One game at a time writes a store: a lock file beside it ("<path>.lock")
-// is held from the start to the end of the store's life. A stored game is
+// One game at a time writes a store: a lock file beside it ("<path>.lock",
+// links in the path followed, so every spelling of one store shares it) is
+// held from the start to the end of the store's life, and checked before
+// each save: a lock file deleted or replaced meanwhile is taken again, or,
+// when another game has it or has saved since, this game stops saving. A stored game is
 // never lost to a fault: a file that cannot be read is left alone and the
 // game plays from memory; a damaged file costs only its damaged entries and
 // is kept aside as it was ("<path>.broken-<n>", the last three) before it is
@@ -20,12 +23,9 @@
 
 #include "platform/prefs.h"
 #include "platform/prefs_format.h"
+#include "platform/store_files.h"
 
 namespace pf {
-
-namespace store_files {
-class FileLock;
-}
 
 class FilePrefStore : public PrefStore {
  public:
@@ -47,7 +47,8 @@ class FilePrefStore : public PrefStore {
   // Reads the file afresh, as the next start of the game would, keeping the lock.
   void reload();
 
-  // Why the store cannot be used at all: another game holds its lock, or the
+  // Why the store cannot be used at all: another game holds its lock, its
+  // lock file cannot be used (a folder, a link, another user's file), or the
   // path is a folder, a pipe or a device. Empty otherwise. A refused store
   // holds nothing, and neither writes nor moves anything.
   const std::string& refusal() const { return refusal_; }
@@ -57,6 +58,8 @@ class FilePrefStore : public PrefStore {
   const std::string& notice() const { return notice_; }
 
   const std::filesystem::path& path() const { return path_; }
+  // Where the store really is: `path` with its links followed.
+  const std::filesystem::path& file() const { return file_; }
   std::filesystem::path lock_path() const;
 
   // What a store file holds, read without the lock and without changing
@@ -82,17 +85,22 @@ class FilePrefStore : public PrefStore {
   virtual std::filesystem::path next_temp_path();
 
  private:
-  bool hold_lock(std::string& problem);
+  // `before_save`: a lock taken again after it was lost must also find the
+  // store as this game last saw it.
+  bool hold_lock(std::string& problem, bool before_save);
   void load_text(const std::string& text);
   void set_aside(const std::string& text, const std::string& why);
   bool keep_copy(const std::string& text, std::string& problem);
   std::string write_file(const std::string& bytes);
   std::string serialize();
 
-  std::filesystem::path path_;
+  std::filesystem::path path_;  // as given, for what is said
+  std::filesystem::path file_;  // resolved, for what is done
   Log log_;
   std::unique_ptr<store_files::FileLock> lock_;
   bool lock_lost_ = false;
+  // The store file as this game last read or wrote it (absent: nothing).
+  std::optional<store_files::FileId> stored_id_;
   std::string refusal_, notice_;
   // A damaged file's bytes, to be kept aside before the store is written.
   std::optional<std::string> keep_first_;

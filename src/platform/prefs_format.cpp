@@ -6,7 +6,11 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <utility>
+
+#include "platform/visible_text.h"
 
 namespace pf {
 
@@ -14,19 +18,12 @@ using nlohmann::json;
 
 namespace {
 
-// Keys end up in log lines; a long one must not flood the log, a control
-// character must not break the line, and the cut must not split a UTF-8
-// sequence (keys are valid UTF-8 once parsed).
+// Keys end up in log lines; a long one must not flood the log, and a
+// control byte or escape sequence must neither break the line nor reach a
+// terminal as it is.
 std::string quoted_key_impl(const std::string& key) {
   constexpr std::size_t kMax = 40;
-  std::size_t cut = key.size();
-  if (cut > kMax) {
-    cut = kMax;
-    while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) --cut;
-  }
-  std::string out = "\"";
-  for (std::size_t i = 0; i < cut; ++i) out += static_cast<unsigned char>(key[i]) < 0x20 ? '?' : key[i];
-  return out + (cut < key.size() ? "...\"" : "\"");
+  return "\"" + visible_text(key, kMax) + "\"";
 }
 
 // One entry is {"int": n}, {"float": x} or {"text": "..."}.
@@ -352,6 +349,213 @@ DecodedPrefs from_json(const json& doc) {
   return out;
 }
 
+// Reads a damaged store one line at a time, as the writer lays it out: the
+// framing on lines of its own and one entry a line. Each line is read alone,
+// so whatever a damaged byte does to the framing (a brace, a bracket, the
+// "values" line itself), it costs at most the entry on its line.
+class LineReader {
+ public:
+  explicit LineReader(const std::string& text) : t_(text) {}
+
+  struct Result {
+    DecodedPrefs read;
+    // Keys this reader settled: read from a whole line, or written twice
+    // with no telling which copy is the original.
+    std::set<std::string> settled;
+  };
+
+  Result read() {
+    std::size_t number = 0;
+    for (std::size_t at = 0; at <= t_.size();) {
+      std::size_t end = t_.find('\n', at);
+      if (end == std::string::npos) end = t_.size();
+      ++number;
+      const std::string_view raw = std::string_view(t_).substr(at, end - at);
+      if (!line(number, raw)) {
+        // A damaged line break joins an entry to the line before it: the
+        // entry still starts at the writer's indentation.
+        const std::size_t indent = raw.rfind("    \"");
+        if (indent != std::string_view::npos && indent > 0) line(number, raw.substr(indent));
+      }
+      at = end + 1;
+    }
+    settle_twice_written();
+    DecodedPrefs& out = result_.read;
+    if (!seen_version_ && out.document) problem("it has no \"version\"");
+    for (const Entry& e : entries_)
+      if (e.whole && result_.settled.count(e.key) && kept_.count(&e)) out.values[e.key] = e.value;
+    return std::move(result_);
+  }
+
+ private:
+  struct Entry {
+    std::size_t line;
+    std::string key;
+    bool whole = false;  // the line read as one entry
+    PrefValue value;
+  };
+
+  static std::string_view trimmed(std::string_view v) {
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.remove_suffix(1);
+    return v;
+  }
+
+  // Past the closing quote of the string opening at v[0]; npos when it does not close.
+  static std::size_t string_end(std::string_view v) {
+    for (std::size_t i = 1; i < v.size(); ++i) {
+      if (v[i] == '\\') {
+        ++i;
+      } else if (v[i] == '"') {
+        return i + 1;
+      }
+    }
+    return std::string_view::npos;
+  }
+
+  void problem(std::string text) {
+    if (result_.read.problems.size() < 100)
+      result_.read.problems.push_back(std::move(text));
+    else
+      ++more_;
+  }
+
+  void damaged(std::size_t number) {
+    problem("damaged bytes on line " + std::to_string(number) + " skipped");
+  }
+
+  // False when the line is neither framing nor a whole entry.
+  bool line(std::size_t number, std::string_view raw) {
+    const std::string_view v = trimmed(raw);
+    if (v.empty() || v == "{" || v == "}" || v == "}," || v == "}}") return true;
+    if (v.front() != '"') return damaged(number), false;
+    const std::size_t key_end = string_end(v);
+    if (key_end == std::string_view::npos) return damaged(number), false;
+    const json key = json::parse(v.substr(0, key_end), nullptr, false);
+    if (!key.is_string()) return damaged(number), false;
+    std::string_view rest = trimmed(v.substr(key_end));
+    if (rest.empty() || rest.front() != ':') return damaged(number), false;
+    rest = trimmed(rest.substr(1));
+    const std::string& name = key.get_ref<const std::string&>();
+    if (!rest.empty() && rest.back() == ',') rest = trimmed(rest.substr(0, rest.size() - 1));
+    if (name == "values" && rest == "{") {
+      result_.read.document = true;
+      return true;
+    }
+    if (name == "version" && !rest.empty() && rest.front() != '{') return version(number, rest);
+    result_.read.document = true;
+    Entry e;
+    e.line = number;
+    e.key = name;
+    // The value is a flat object: it ends at its first closing brace, and
+    // nothing but the separator may follow.
+    std::size_t close = std::string_view::npos;
+    for (std::size_t i = 0; !rest.empty() && rest.front() == '{' && i < rest.size(); ++i) {
+      if (rest[i] == '"') {
+        const std::size_t end = string_end(rest.substr(i));
+        if (end == std::string_view::npos) break;
+        i += end - 1;
+      } else if (rest[i] == '}') {
+        close = i;
+        break;
+      }
+    }
+    std::string why;
+    if (close == std::string_view::npos || close + 1 != rest.size()) {
+      why = "value " + quoted_key_impl(name) + " is damaged, on line " + std::to_string(number);
+    } else {
+      const json value = json::parse(rest, nullptr, false);
+      if (value.is_discarded())
+        why = "value " + quoted_key_impl(name) + " is damaged, on line " + std::to_string(number);
+      else
+        e.whole = decode_value(name, value, e.value, why);
+    }
+    if (!e.whole) problem(std::move(why));
+    const bool whole = e.whole;
+    entries_.push_back(std::move(e));
+    return whole;
+  }
+
+  bool version(std::size_t number, std::string_view rest) {
+    result_.read.document = true;
+    seen_version_ = true;
+    const json value = json::parse(rest, nullptr, false);
+    if (!value.is_number_integer() || value.get<std::int64_t>() < 1 ||
+        value.get<std::int64_t>() > std::numeric_limits<int>::max()) {
+      problem("its \"version\" on line " + std::to_string(number) + " is not a version number");
+      return false;
+    }
+    result_.read.version = static_cast<int>(value.get<std::int64_t>());
+    if (result_.read.version > kPrefsFormatVersion)
+      problem("it was written by a newer version of the game (store version " +
+              std::to_string(result_.read.version) + ")");
+    return true;
+  }
+
+  // The writer puts the keys in order, each once. A key met twice means a
+  // damaged byte made one key into another: the copy out of order among its
+  // neighbours is the damaged one. When both stand in order (neighbours in
+  // the file), which is the original cannot be told, and both are left out.
+  void settle_twice_written() {
+    std::map<std::string, std::vector<std::size_t>> where;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+      if (entries_[i].whole) where[entries_[i].key].push_back(i);
+    auto in_order = [&](std::size_t i) {
+      const std::string& k = entries_[i].key;
+      return (i == 0 || entries_[i - 1].key < k) && (i + 1 == entries_.size() || k < entries_[i + 1].key);
+    };
+    for (const auto& [key, at] : where) {
+      result_.settled.insert(key);
+      if (at.size() == 1) {
+        kept_.insert(&entries_[at[0]]);
+        continue;
+      }
+      std::vector<std::size_t> ordered;
+      for (std::size_t i : at)
+        if (in_order(i)) ordered.push_back(i);
+      std::string lines;
+      for (std::size_t n = 0; n < at.size() && n < 3; ++n)
+        lines += (n ? ", " : "") + std::to_string(entries_[at[n]].line);
+      if (at.size() > 3) lines += ", ...";
+      if (ordered.size() == 1) {
+        kept_.insert(&entries_[ordered[0]]);
+        problem("value " + quoted_key_impl(key) + " is written twice (lines " + lines +
+                "); the one on line " + std::to_string(entries_[ordered[0]].line) + " is kept");
+      } else {
+        problem("value " + quoted_key_impl(key) + " is written twice (lines " + lines +
+                "); neither can be trusted");
+      }
+    }
+  }
+
+  const std::string& t_;
+  Result result_;
+  std::vector<Entry> entries_;
+  std::set<const Entry*> kept_;
+  bool seen_version_ = false;
+  std::size_t more_ = 0;
+};
+
+// A text that is no whole JSON store is read both ways: by its structure
+// (which also reads other layouts, an entry over several lines) and line by
+// line (which no damage to the framing can stop). What a whole line gave
+// stands; the structure fills in the rest.
+DecodedPrefs damaged_text(const std::string& text) {
+  DecodedPrefs by_structure = StoreReader(text).read();
+  LineReader::Result by_line = LineReader(text).read();
+  DecodedPrefs out;
+  out.document = by_structure.document || by_line.read.document;
+  out.version = by_structure.version ? by_structure.version : by_line.read.version;
+  out.values = by_line.read.values;
+  for (auto& [key, value] : by_structure.values)
+    if (!by_line.settled.count(key)) out.values.emplace(key, value);
+  // The account of the reading that kept more.
+  out.problems = by_line.read.values.size() > by_structure.values.size() ? std::move(by_line.read.problems)
+                                                                         : std::move(by_structure.problems);
+  if (out.problems.empty()) out.problems.push_back("its framing is damaged");
+  return out;
+}
+
 std::string json_text(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 }  // namespace
@@ -359,9 +563,24 @@ std::string json_text(const json& j) { return j.dump(-1, ' ', false, json::error
 DecodedPrefs decode_prefs(const std::string& text) {
   // The DOM parser and the value's destructor both keep their own stacks
   // rather than recursing, so deep nesting within the size limit is safe.
-  const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!doc.is_discarded()) return from_json(doc);
-  return StoreReader(text).read();
+  // An entry of "values" written twice is damage too (a byte that made one
+  // key into another), which a JSON reader would settle by keeping the last.
+  bool twice = false;
+  std::string top_key;
+  std::set<std::string> seen;
+  const json::parser_callback_t watch = [&](int depth, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::key) {
+      if (depth == 1) top_key = parsed.get<std::string>();
+      if (depth == 2 && top_key == "values" && !seen.insert(parsed.get<std::string>()).second) twice = true;
+    }
+    return true;
+  };
+  const json doc = json::parse(text, watch, /*allow_exceptions=*/false);
+  const bool whole_json = !doc.is_discarded() && doc.is_object();
+  const auto values = whole_json ? doc.find("values") : doc.end();
+  if (whole_json && values != doc.end() && values->is_object() && !twice) return from_json(doc);
+  if (!doc.is_discarded() && !doc.is_object()) return from_json(doc);
+  return damaged_text(text);
 }
 
 std::string quoted_pref_key(const std::string& key) { return quoted_key_impl(key); }

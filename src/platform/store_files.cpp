@@ -46,12 +46,61 @@ PathKind kind_of(const fs::path& path, std::string& what) {
   return PathKind::NotAFile;
 }
 
+fs::path resolved(const fs::path& path) {
+  std::error_code ec;
+  fs::path p = fs::absolute(path, ec);
+  if (ec) p = path;
+  // The last part may be a link to a file not made yet, which canonical
+  // forms leave as it is: followed here, a link at a time.
+  for (int hops = 0; hops < 40; ++hops) {
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
+    const fs::path target = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  fs::path canonical = fs::weakly_canonical(p, ec);
+  return ec ? p : canonical;
+}
+
+namespace {
+
+FileId id_of(const struct stat& st) {
+  FileId id;
+  id.device = static_cast<unsigned long long>(st.st_dev);
+  id.inode = static_cast<unsigned long long>(st.st_ino);
+  id.size = static_cast<unsigned long long>(st.st_size);
+  id.modified_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return id;
+}
+
+}  // namespace
+
+std::optional<FileId> file_id(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return id_of(st);
+}
+
 FileLock::Result FileLock::take(const fs::path& lock_file, std::string& problem) {
   if (held()) return Result::Held;
-  const int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+  const int fd =
+      ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
   if (fd < 0) {
-    problem = "cannot make the lock " + lock_file.string() + ": " + errno_text(errno);
+    const int err = errno;
+    struct stat st {};
+    if (::lstat(lock_file.c_str(), &st) == 0) {
+      problem = err == ELOOP ? "the lock " + lock_file.string() + " is a link, not a file"
+                             : "the lock " + lock_file.string() + " cannot be opened: " + errno_text(err);
+      return Result::Unusable;
+    }
+    problem = "cannot make the lock " + lock_file.string() + ": " + errno_text(err);
     return Result::Failed;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    problem = "the lock " + lock_file.string() + " is not a file";
+    return Result::Unusable;
   }
   int rc;
   do rc = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -61,10 +110,18 @@ FileLock::Result FileLock::take(const fs::path& lock_file, std::string& problem)
     ::close(fd);
     if (err == EWOULDBLOCK) return Result::Busy;
     problem = "cannot lock " + lock_file.string() + ": " + errno_text(err);
-    return Result::Failed;
+    return Result::Unusable;
   }
   fd_ = fd;
   return Result::Held;
+}
+
+bool FileLock::still_at(const fs::path& lock_file) const {
+  if (!held()) return false;
+  struct stat held_st {
+  }, at_st{};
+  if (::fstat(fd_, &held_st) != 0 || ::lstat(lock_file.c_str(), &at_st) != 0) return false;
+  return held_st.st_dev == at_st.st_dev && held_st.st_ino == at_st.st_ino;
 }
 
 void FileLock::release() {
@@ -175,6 +232,7 @@ std::vector<fs::path> kept_copies(const fs::path& store) {
   }
   std::sort(found.begin(), found.end());
   std::vector<fs::path> out;
+  out.reserve(found.size());
   for (auto& f : found) out.push_back(std::move(f.second));
   return out;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,23 +19,44 @@ namespace fs = std::filesystem;
 enum class PathKind { Absent, File, NotAFile };
 PathKind kind_of(const fs::path& path, std::string& what);
 
+// The path a store is kept at, links followed: a symbolic link and its
+// target, or two spellings of one folder, are one store with one lock, and a
+// save through a link writes the target instead of replacing the link.
+fs::path resolved(const fs::path& path);
+
+// What tells one version of a file from another: a save renames a new file
+// over the old one, so another writer's save shows as another identity.
+struct FileId {
+  unsigned long long device = 0, inode = 0, size = 0;
+  long long modified_ns = 0;
+  bool operator==(const FileId&) const = default;
+};
+// The identity of what is at `path` (links followed), or nothing when absent.
+std::optional<FileId> file_id(const fs::path& path);
+
 // An exclusive lock on a file beside the store (flock). The system drops it
 // when the process ends, however it ends, so a killed game never blocks the
 // next start. Two opens of the same lock file conflict even in one process.
 class FileLock {
  public:
-  enum class Result { Held, Busy, Failed };
+  // Busy: another holder has it. Unusable: something is at the lock's name
+  // that cannot be opened or locked (a folder, a link, another user's file).
+  // Failed: no lock file can be made there (the folder is not writable).
+  enum class Result { Held, Busy, Unusable, Failed };
   FileLock() = default;
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   ~FileLock() { release(); }
 
-  // Creates the lock file if need be and takes the lock without waiting.
-  // Busy: another holder has it. Failed: the file cannot be made or locked
-  // (`problem` says why).
+  // Creates the lock file if need be and takes the lock without waiting;
+  // `problem` says why not.
   Result take(const fs::path& lock_file, std::string& problem);
   void release();
   bool held() const { return fd_ >= 0; }
+  // Whether the file at `lock_file` is still the one held: false once it was
+  // deleted (a cleaner, a player) or replaced, when another game could take
+  // a lock of its own there.
+  bool still_at(const fs::path& lock_file) const;
 
  private:
   int fd_ = -1;

@@ -1,5 +1,6 @@
 #include "scenes/final.h"
 
+#include "persistence/wall_time.h"
 #include "platform/app.h"
 #include "platform/object.h"
 #include "platform/ui.h"
@@ -23,15 +24,29 @@ void final::start() {
   // The player's language shows its closing words; a code of no language
   // leaves the screen as it was built.
   const Language language = text_language(app());
-  if (language.known())
-    for (int i = 0; i < kLanguageCount; ++i)
-      Text_cosmos_desc[static_cast<size_t>(i)]->set_active(Language{i} == language);
+  show_only(Text_cosmos_desc, language);
   say(Text_cosmos, tr(TextId::final_header, language));
   say(Text_button_back, tr(TextId::final_back, language));
   say(Text_button_new, tr(TextId::final_new, language));
   Button_back_game->set_active(false);
   Button_new_game->set_active(false);
   to_button();
+  keep_wall_time();
+}
+
+// Time spent here is time played, not time away: the stored time of day
+// stays current (a kill here costs at most one interval), so the next start
+// counts only the time the game was really gone.
+void final::keep_wall_time() {
+  after(kWallTimeEvery, [this] {
+    if (wiped_) return;
+    store_wall_time(app());
+    keep_wall_time();
+  });
+}
+
+void final::on_quit() {
+  if (!wiped_) store_wall_time(app());
 }
 
 void final::to_button() {
@@ -48,5 +63,6 @@ void final::Back_to_game() { load_scene(app(), SceneId::Main); }
 
 void final::New_game() {
   app().prefs().delete_all();
+  wiped_ = true;
   load_scene(app(), SceneId::Loading);
 }

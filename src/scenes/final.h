@@ -24,12 +24,20 @@ class final : public pf::Component {
   pf::Object* Button_new_game = nullptr;
 
   static constexpr float kButtonDelay = 5;
+  // How often the time of day is stored while this screen is shown.
+  static constexpr float kWallTimeEvery = 2;
 
   void needs(pf::Needs& need) const override;
   void start() override;
+  // Closed or put away here: the time away counts from now.
+  void on_quit() override;
   // Timed routine: shows both buttons after the delay.
   void to_button();
   // Button handlers; neither makes a sound.
   void Back_to_game();
   void New_game();
+
+ private:
+  void keep_wall_time();
+  bool wiped_ = false;  // "New game" has emptied the store: nothing more is stored
 };

@@ -28,12 +28,8 @@ void intro::start() {
   ensure_language(app());
   // The player's language tells its stories; a code of no language shows them all.
   const Language language = text_language(app());
-  if (language.known()) {
-    for (int i = 0; i < kLanguageCount; ++i) {
-      Text_cosmos_1[static_cast<size_t>(i)]->set_active(Language{i} == language);
-      Text_cosmos_2[static_cast<size_t>(i)]->set_active(Language{i} == language);
-    }
-  }
+  show_only(Text_cosmos_1, language);
+  show_only(Text_cosmos_2, language);
   say(Text_button_start, tr(TextId::intro_start, language));
   button_start_game->set_active(false);
   black_zanaves->set_active(false);

@@ -1,6 +1,7 @@
 #include "state/class_wide.h"
 
 #include "creatures/drag_drop.h"
+#include "economy/buy_cats.h"
 #include "economy/reclam_controller.h"
 #include "economy/upgrades.h"
 #include "economy/welcome_back.h"
@@ -29,5 +30,6 @@ void reset_class_wide_state() {
   music_controller::gameplay_music_play = false;
   loading::ratio_phone = false;
   DragDrop::merges_made = 0;
+  Buy_cats::dogs_bought = 0;
   Welcome_back::start_of_run_checked = false;
 }

@@ -6,7 +6,9 @@
 
 using MoneySuffixes = std::array<std::string, 5>;
 
-// The suffix table of the balance display and of the buy menu.
+// The suffix table of the balance display and of the buy menu. An inline
+// variable is made once however many files include it.
+// NOLINTNEXTLINE(bugprone-dynamic-static-initializers)
 inline const MoneySuffixes kMoneySuffixes = {"", "K", "M", "B", "T"};
 
 // Divides by 1000 while the value is strictly above 1000 and a larger suffix

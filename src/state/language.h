@@ -56,6 +56,16 @@ constexpr Language language_of_code(std::string_view code) {
   return kNoLanguage;
 }
 
+// Of objects made once per language (by column), shows those written in
+// `language` and hides the others; a code of no language leaves them all as
+// they were built.
+template <class PerLanguage>
+void show_only(PerLanguage& objects, Language language) {
+  if (!language.known()) return;
+  for (int i = 0; i < kLanguageCount; ++i)
+    objects[static_cast<size_t>(i)]->set_active(Language{i} == language);
+}
+
 // The code a first run starts with: the first row whose systems include the
 // system's language ("RUSSIAN" for Russian, Ukrainian and Belarusian
 // systems), else the first row's ("ENGLISH").

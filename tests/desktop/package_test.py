@@ -3,9 +3,12 @@
 unpacked with dpkg-deb -x into a scratch folder, and played from there.
 
 The unpacked game must run headless and in a window with the unpacked assets
-(and no other), say its version, depend on Debian's runtime libraries, carry
-no folder of the build machine, and put its menu entry, metadata and icons
-where desktops look for them."""
+(and no other), say its version, depend on Debian's runtime libraries and
+font, carry no folder of the build machine, and put its menu entry, metadata,
+icons, manual page and licence where desktops and Debian look for them;
+lintian finds no error and no warning in it. Installed for one user
+(`cmake --install --prefix ~/.local`), the game's files stay apart from the
+player's store, which is found where earlier versions kept it."""
 import argparse
 import os
 import re
@@ -17,7 +20,15 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ICON_SIZES = [48, 64, 128, 256, 512]
 RUNTIME_PACKAGES = ["libc6", "libstdc++6", "libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-ttf-2.0-0",
-                    "libsdl2-mixer-2.0-0"]
+                    "libsdl2-mixer-2.0-0", "fonts-manrope"]
+# What lintian may still say, and why that is right for this game.
+LINTIAN_ACCEPTED = {
+    "binary-has-unneeded-section",  # informational: a comment section the linker leaves
+    "package-contains-documentation-outside-usr-share-doc",  # privacy.html is a page the game opens
+    "spelling-error-in-binary",  # "Pitty" is the name of the level-14 dog
+    "hardening-no-bindnow",  # informational, and only in a test build: `make package` links with -z now
+    "hardening-no-fortify-functions",  # the same
+}
 failures = []
 
 
@@ -85,22 +96,36 @@ def main():
     unpacked = run(["dpkg-deb", "-x", deb, root])
     check(unpacked.returncode == 0, f"dpkg-deb -x: {unpacked.stderr}")
     usr = os.path.join(root, "usr")
-    binary = os.path.join(usr, "bin", "pawfuse")
+    binary = os.path.join(usr, "games", "pawfuse")
     share = os.path.join(usr, "share")
-    assets = os.path.join(share, "pawfuse")
+    assets = os.path.join(share, "games", "pawfuse")
 
     # Everything lands under the folders a game may use.
-    allowed = ("usr/bin/pawfuse", "usr/share/pawfuse/", "usr/share/applications/", "usr/share/metainfo/",
-               "usr/share/icons/hicolor/", "usr/share/doc/pawfuse/")
+    allowed = ("usr/games/pawfuse", "usr/share/games/pawfuse/", "usr/share/applications/", "usr/share/metainfo/",
+               "usr/share/icons/hicolor/", "usr/share/doc/pawfuse/", "usr/share/man/man6/pawfuse.6.gz")
     for dirpath, _, files in os.walk(root):
         for f in files:
             rel = os.path.relpath(os.path.join(dirpath, f), root)
             check(rel.startswith(allowed), f"{rel} is installed outside the game's folders")
-    for rel in ["sprites/dog01.svg", "fonts/Manrope-Bold.ttf", "fonts/Manrope-Regular.ttf", "privacy.html"]:
-        check(os.path.isfile(os.path.join(assets, rel)), f"usr/share/pawfuse/{rel} is missing")
+    for rel in ["sprites/dog01.svg", "privacy.html"]:
+        check(os.path.isfile(os.path.join(assets, rel)), f"usr/share/games/pawfuse/{rel} is missing")
+    check(not os.path.exists(os.path.join(assets, "fonts")), "the package ships a copy of Debian's font")
     check(any(f.endswith(".ogg") for f in os.listdir(os.path.join(assets, "sounds"))), "no sounds")
-    for rel in ["LICENSES.md", "OFL.txt"]:
-        check(os.path.isfile(os.path.join(share, "doc", "pawfuse", rel)), f"the licence {rel} is missing")
+    for rel in ["LICENSES.md", "copyright", "changelog.gz"]:
+        check(os.path.isfile(os.path.join(share, "doc", "pawfuse", rel)), f"usr/share/doc/pawfuse/{rel} is missing")
+    manual = run(["man", "-l", "-P", "cat", os.path.join(share, "man", "man6", "pawfuse.6.gz")],
+                 env=dict(os.environ, MANWIDTH="80"))
+    if manual.returncode == 0:  # man itself may be missing on a small system
+        check("--prefs" in manual.stdout.replace("\u2010", "-") and "prefs.json" in manual.stdout,
+              f"the manual page says nothing of the options and the store:\n{manual.stdout[:400]}")
+
+    # lintian, Debian's package checker: no error, no warning but those accepted above.
+    lintian = run(["lintian", "--tag-display-limit", "0", "-I", deb])
+    said = [line for line in lintian.stdout.splitlines() if re.match(r"^[EWI]: ", line)]
+    for line in said:
+        tag = line.split(": ")[2].split(" ")[0] if line.count(": ") >= 2 else line
+        check(tag in LINTIAN_ACCEPTED, f"lintian: {line}")
+    print("lintian:", "; ".join(said) or "nothing to say")
 
     # The menu finds the entry, its program and its icon in every size.
     entry = os.path.join(share, "applications", "pawfuse.desktop")
@@ -108,7 +133,7 @@ def main():
     if os.path.isfile(entry):
         check(run([a.desktop_file_validate, entry]).returncode == 0, "the installed entry is not valid")
         keys = desktop_keys(entry)
-        check(os.access(os.path.join(usr, "bin", keys.get("Exec", "").split(" ")[0]), os.X_OK),
+        check(os.access(os.path.join(usr, "games", keys.get("Exec", "").split(" ")[0]), os.X_OK),
               f"Exec={keys.get('Exec')} is not an installed program")
         check(keys.get("Terminal") == "false", "the entry opens a terminal")
         check("Game" in keys.get("Categories", "").split(";"), "the entry is not in the Game menu")
@@ -128,7 +153,7 @@ def main():
               "the metadata does not launch the menu entry")
 
     if not os.access(binary, os.X_OK):
-        check(False, "usr/bin/pawfuse is missing")
+        check(False, "usr/games/pawfuse is missing")
         return 1
     with open(binary, "rb") as f:
         data = f.read()
@@ -153,6 +178,37 @@ def main():
     check(f"assets in {assets}\n" in window.stderr, f"the window did not take the unpacked assets:\n{window.stderr}")
     check(not re.search(r"missing sprite|cannot open", window.stderr), f"the window missed art:\n{window.stderr}")
     check(os.path.isfile(shot) and png_size(shot) == (540, 960), "the window drew no 540 x 960 frame")
+
+    # For one user: the game under ~/.local, a store already kept where earlier
+    # versions kept it. The game plays that store, and removing the game's
+    # files leaves it alone.
+    home = os.path.join(a.scratch, "home")
+    local = os.path.join(home, ".local")
+    store_dir = os.path.join(local, "share", "pawfuse", "pawfuse")
+    os.makedirs(store_dir)
+    with open(os.path.join(store_dir, "prefs.json"), "w", encoding="utf-8") as f:
+        f.write('{"version": 1, "values": {"Era": {"int": 2}, "look_intro": {"int": 1}}}\n')
+    installed = run(["cmake", "--install", a.build, "--prefix", local])
+    check(installed.returncode == 0, f"cmake --install --prefix ~/.local: {installed.stderr}")
+    user_env = {k: v for k, v in window_env.items() if not k.startswith("XDG_")}
+    user_env["HOME"] = home
+    user_game = os.path.join(local, "games", "pawfuse")
+    # A player's game (no script) on the main screen, ended by the system after
+    # a moment: it saves as it goes, into the store it found.
+    played = subprocess.run(["timeout", "-s", "TERM", "4", user_game, "--scene", "3"], cwd=a.scratch, env=user_env,
+                            capture_output=True, text=True)
+    with open(os.path.join(store_dir, "prefs.json"), encoding="utf-8") as f:
+        kept = f.read()
+    check('"Era": {"int": 2}' in kept.replace(" ", "").replace('"Era":{"int":2}', '"Era": {"int": 2}')
+          and "save_wall_time" in kept,
+          f"the user's install did not play the earlier store (status {played.returncode}):\n{kept[:300]}\n"
+          f"{played.stderr[-600:]}")
+    game_data = os.path.join(local, "share", "games", "pawfuse")
+    check(os.path.isdir(os.path.join(game_data, "sprites")), "the user's install has no art in share/games/pawfuse")
+    check(not os.path.realpath(store_dir).startswith(os.path.realpath(game_data) + os.sep),
+          "the player's store lies inside the game's installed files")
+    shutil.rmtree(game_data)
+    check(os.path.isfile(os.path.join(store_dir, "prefs.json")), "removing the game's files removed the store")
 
     if failures:
         return 1

@@ -12,7 +12,10 @@ or that another game holds, and must neither crash nor harm the store.
     writing nothing into the folder it was started from;
   * a second game on a store a first one plays: refused with status 2 and
     the message that Pawfuse is already running, in the window and headless;
-    the first goes on and ends with its progress saved.
+    the first goes on and ends with its progress saved;
+  * a lock file that cannot be used (a folder, a link, another user's file
+    in its place): refused with status 2 and a message naming the lock, in
+    the window (its message box) and headless; nothing is played unsaved.
 
 Read-only folders and unreadable files are made by permission bits; a test
 run as root drops the capabilities that let root ignore them, for the game's
@@ -232,7 +235,52 @@ def second_game(case):
     return "refused in the window and headless with status 2, the first kept its progress"
 
 
-CASES = [read_only_folder, full_file_system, unreadable_store, no_user_folder, second_game]
+def unusable_lock(case):
+    lock = case.store + ".lock"
+    before = case.stored()
+    outcomes = []
+
+    def plant_folder():
+        os.makedirs(lock)
+
+    def plant_link():
+        os.symlink(os.path.join(case.dir, "elsewhere"), lock)
+
+    def plant_foreign():
+        with open(lock, "w"):
+            pass
+        os.chmod(lock, 0)
+        os.chown(lock, 65534, 65534)
+
+    for name, plant, needs_bits in (("a folder", plant_folder, False), ("a link", plant_link, False),
+                                    ("another user's file", plant_foreign, True)):
+        if os.path.islink(lock) or os.path.isfile(lock):
+            os.remove(lock)
+        elif os.path.isdir(lock):
+            os.rmdir(lock)
+        try:
+            plant()
+        except PermissionError:
+            outcomes.append(f"{name}: skipped (cannot plant it)")
+            continue
+        if needs_bits and not permissions_bind(f"cat '{lock}' >/dev/null"):
+            outcomes.append(f"{name}: skipped (permission bits do not bind)")
+            continue
+        for args in (["--scene", "3", "--prefs", case.store],
+                     ["--headless", "--scene", "3", "--prefs", case.store, "--script", "-"]):
+            run = subprocess.run([case.binary] + args, input=b"frames 5\n", stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.PIPE, env=case.env, timeout=60, preexec_fn=as_a_player)
+            said = run.stderr.decode(errors="replace")
+            if run.returncode != 2 or "cannot lock its saved game" not in said or lock not in said:
+                raise Failure(f"{name}, {args[0]}: the game should be refused with status 2 naming {lock}, "
+                              f"it ended with {run.returncode}: {said[-500:]}")
+            if case.stored() != before:
+                raise Failure(f"{name}: the refused game wrote the store")
+        outcomes.append(f"{name}: refused")
+    return "; ".join(outcomes)
+
+
+CASES = [read_only_folder, full_file_system, unreadable_store, no_user_folder, second_game, unusable_lock]
 
 
 def main():

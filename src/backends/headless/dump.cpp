@@ -25,20 +25,35 @@ bool inside_clone(const pf::Object& o) {
   return false;
 }
 
+// Where a field child stands, in world units (the centre of its box, as a
+// selector aims), so that a script can aim at the place a dog stood.
+nlohmann::json place_of(const pf::Object& o, int layer) {
+  pf::Object::Box b = o.local_box();
+  pf::Affine m = o.world_matrix();
+  pf::Vec2 centre = m.apply({b.x + b.w / 2, b.y + b.h / 2});
+  return {{"tag", o.tag},  {"id", o.id()},  {"layer", layer},         {"active", o.active_in_hierarchy()},
+          {"x", centre.x}, {"y", centre.y}, {"w", b.w * m.scale_x()}, {"h", b.h * m.scale_y()}};
+}
+
 nlohmann::json field_counts(pf::Scene& scene) {
   nlohmann::json field = nlohmann::json::object();
   for (int k = 1; k <= kMaxLevel; ++k) field[level_tag(k)] = 0;
   field["egg_tag"] = 0;
   int children = 0;
+  nlohmann::json places = nlohmann::json::array();
+  int layer_number = 0;
   for (const char* name : {"Panel_center_1", "Panel_center_2", "Panel_center_3"}) {
+    ++layer_number;
     pf::Object* layer = scene.find(name);
     if (!layer) continue;
     for (pf::Object* c : layer->children()) {
       ++children;
       if (c->active_in_hierarchy() && field.contains(c->tag)) field[c->tag] = field[c->tag].get<int>() + 1;
+      places.push_back(place_of(*c, layer_number));
     }
   }
   field["children"] = children;
+  field["places"] = std::move(places);
   return field;
 }
 
@@ -55,7 +70,9 @@ void help_while_playing(pf::Scene& scene, nlohmann::json& j) {
   j["guide"] =
       guide ? nlohmann::json{{"step", guide->step},
                              {"pointing_at", guide->pointing_at.empty() ? nlohmann::json(nullptr)
-                                                                        : nlohmann::json(guide->pointing_at)}}
+                                                                        : nlohmann::json(guide->pointing_at)},
+                             {"price",
+                              guide->price.empty() ? nlohmann::json(nullptr) : nlohmann::json(guide->price)}}
             : nlohmann::json(nullptr);
   const auto* hints = find_component<Merge_hints>(scene);
   j["hints"] = hints ? nlohmann::json{{"idle", hints->idle},

@@ -1,6 +1,7 @@
 #include "backends/headless/runner.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,9 @@
 #include "backends/headless/dump.h"
 #include "platform/file_prefs.h"
 #include "platform/object.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
+#include "platform/visible_text.h"
 #include "state/class_wide.h"
 
 namespace {
@@ -154,6 +157,31 @@ std::string parse_runner_options(const std::vector<std::string>& args, RunnerOpt
   return {};
 }
 
+std::string apply_script_options(std::istream& script, const std::vector<std::string>& command_line,
+                                 RunnerOptions& opt) {
+  const std::vector<std::string> words = script_options(script);
+  if (words.empty()) return {};
+  RunnerOptions merged = opt;
+  std::vector<std::string> rest;
+  if (std::string e = parse_runner_options(words, merged, rest); !e.empty())
+    return "the script's # args line: " + e;
+  if (!rest.empty()) return "the script's # args line gives " + rest.front() + ", which is no runner option";
+  // The command line was read once already, so it reads again without fault.
+  rest.clear();
+  parse_runner_options(command_line, merged, rest);
+  opt = std::move(merged);
+  return {};
+}
+
+int report_wiring_faults(const std::function<int()>& game, std::ostream& err) {
+  try {
+    return game();
+  } catch (const pf::MissingReference& e) {
+    err << "pawfuse: a scene is wired wrong: " << e.what() << '\n';
+    return 1;
+  }
+}
+
 std::string script_problem(const std::string& path) {
   if (path == "-") return {};
   std::error_code ec;
@@ -164,8 +192,10 @@ std::string script_problem(const std::string& path) {
 }
 
 std::string script_failure(const ScriptLine& l, const std::string& why) {
-  return "script line " + std::to_string(l.number) + ": " + l.verb + (l.rest.empty() ? "" : " " + l.rest) +
-         ": " + why;
+  // The line is quoted back with its control bytes and escape sequences
+  // made visible: a script is outside text, and the terminal is not.
+  return "script line " + std::to_string(l.number) + ": " +
+         pf::visible_text(l.verb + (l.rest.empty() ? "" : " " + l.rest)) + ": " + pf::visible_text(why);
 }
 
 std::function<void(pf::App&)>& Runner::scene_installer() {
@@ -288,7 +318,15 @@ std::string Runner::resolve_point(const std::string& sel, pf::Vec2& screen, pf::
     return {};
   }
   pf::Object* o = nullptr;
-  if (sel.rfind("tag:", 0) == 0) {
+  if (sel.rfind("id:", 0) == 0) {
+    // The id a dump gave (field.places): the same object even after the
+    // field re-sorted its dogs, which changes which one is tag:TAG#0.
+    long long id = 0;
+    if (!parse_count(sel.substr(3), UINT32_MAX, id) || id == 0) return "id:N takes an object id from 1";
+    o = pf::Object::lookup(static_cast<uint32_t>(id));
+    if (!o || o->destroyed()) return "no object with id " + sel.substr(3);
+    if (!o->active_in_hierarchy()) return sel + " is not active";
+  } else if (sel.rfind("tag:", 0) == 0) {
     std::string tag = sel.substr(4);
     long long index = 0;
     if (size_t hash = tag.find('#'); hash != std::string::npos) {
@@ -315,7 +353,8 @@ std::string Runner::queue_tap(const std::string& sel, bool must_be_button) {
   pf::Vec2 p;
   pf::Object* target = nullptr;
   std::string err;
-  if (must_be_button && sel.rfind("tag:", 0) != 0 && sel[0] != '@') {
+  const bool by_place = sel.rfind("tag:", 0) == 0 || sel.rfind("id:", 0) == 0 || sel[0] == '@';
+  if (must_be_button && !by_place) {
     // A handler name: the topmost active button bound to it that the pointer reaches.
     pf::Object* best = nullptr;
     bool any_bound = false;
@@ -338,7 +377,7 @@ std::string Runner::queue_tap(const std::string& sel, bool must_be_button) {
   if (!target) {
     err = resolve_point(sel, p, &target);
     if (!err.empty()) {
-      if (must_be_button && sel.rfind("tag:", 0) != 0) return "no active button named or bound to " + sel;
+      if (must_be_button && !by_place) return "no active button named or bound to " + sel;
       return err;
     }
   }
@@ -377,6 +416,22 @@ std::string Runner::drag(const std::string& from, const std::string& to) {
   pf::Vec2 a, b;
   if (auto e = resolve_point(from, a, nullptr); !e.empty()) return e;
   if (auto e = resolve_point(to, b, nullptr); !e.empty()) return e;
+  app_->input().push_down(a);
+  run_frames(1);
+  move_in_steps(a, b);
+  app_->input().push_up(b);
+  run_frames(1);
+  return {};
+}
+
+std::string Runner::slide(const std::string& selector, const std::string& dx, const std::string& dy) {
+  double x, y;
+  if (!parse_float(dx, x) || !parse_float(dy, y) || std::fabs(x) > 1e5 || std::fabs(y) > 1e5)
+    return "slide takes a selector and DX DY in screen pixels";
+  pf::Vec2 a;
+  if (auto e = resolve_point(selector, a, nullptr); !e.empty()) return e;
+  // Pressed on the selector, slid by the offset like `drag`, lifted there.
+  pf::Vec2 b{a.x + static_cast<float>(x), a.y + static_cast<float>(y)};
   app_->input().push_down(a);
   run_frames(1);
   move_in_steps(a, b);
@@ -537,6 +592,37 @@ std::string Runner::expect(const ScriptLine& line) {
   return {};
 }
 
+void Runner::set_script_path(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  folders_.assign(1, path == "-" || folder.empty() ? "." : folder);
+}
+
+std::string Runner::include(const std::string& file, std::ostream& out) {
+  // Deep enough for steps built on steps; a file that includes itself stops here.
+  constexpr size_t kMostNested = 16;
+  if (folders_.size() > kMostNested)
+    return "includes nest deeper than 16 files (does a file include itself?)";
+  std::filesystem::path path(file);
+  if (path.is_relative()) path = std::filesystem::path(folders_.back()) / path;
+  if (std::string e = script_problem(path.string()); !e.empty()) return e;
+  std::ifstream in(path);
+  const std::vector<ScriptLine> lines = parse_script(in);
+  if (in.bad()) return "cannot read " + path.string();
+  const std::string folder = path.parent_path().string();
+  folders_.push_back(folder.empty() ? "." : folder);
+  std::string error;
+  for (const ScriptLine& l : lines) {
+    error = execute(l, out);
+    if (!error.empty()) {
+      error = path.string() + " line " + std::to_string(l.number) + ": " + l.verb +
+              (l.rest.empty() ? "" : " " + l.rest) + ": " + error;
+      break;
+    }
+  }
+  folders_.pop_back();
+  return error;
+}
+
 std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
   const auto& a = l.args;
   auto need = [&](size_t n) { return a.size() == n; };
@@ -561,6 +647,9 @@ std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
   } else if (l.verb == "drag") {
     if (!need(2)) return "drag takes two selectors";
     return drag(a[0], a[1]);
+  } else if (l.verb == "slide") {
+    if (!need(3)) return "slide takes SEL DX DY";
+    return slide(a[0], a[1], a[2]);
   } else if (l.verb == "hold") {
     if (!need(1)) return "hold takes one selector";
     return hold(a[0]);
@@ -614,6 +703,9 @@ std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
     out << json_text(dump()) << '\n';
   } else if (l.verb == "expect") {
     return expect(l);
+  } else if (l.verb == "include") {
+    if (!need(1)) return "include takes a file";
+    return include(unquote(a[0]), out);
   } else if (l.verb == "screenshot") {
     if (!need(1)) return "screenshot takes a file";
     if (!presenter_) return "screenshot needs a backend that draws (run without --headless)";
@@ -626,7 +718,7 @@ std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
 
 int Runner::run(std::istream& script, std::ostream& out, std::ostream& err) {
   if (!refusal_.empty()) {
-    err << "pawfuse: " << refusal_ << '\n';
+    err << "pawfuse: " << pf::visible_text(refusal_) << '\n';
     return 2;
   }
   const std::vector<ScriptLine> lines = parse_script(script);
@@ -637,8 +729,8 @@ int Runner::run(std::istream& script, std::ostream& out, std::ostream& err) {
   for (const ScriptLine& l : lines) {
     std::string e = execute(l, out);
     if (!e.empty()) {
-      err << script_failure(l, e) << '\n';
-      return 1;
+      err << script_failure(l, e) << '
+'; return 1;
     }
   }
   return 0;

@@ -49,6 +49,16 @@ constexpr double kShortestFrameTime = 0.0001;
 std::string parse_runner_options(const std::vector<std::string>& args, RunnerOptions& opt,
                                  std::vector<std::string>& rest);
 
+// Takes the options of a script's "# args:" line into `opt` as if they stood
+// before the command line's, so an option the command line gives wins.
+// Returns an error text, or empty.
+std::string apply_script_options(std::istream& script, const std::vector<std::string>& command_line,
+                                 RunnerOptions& opt);
+
+// Plays `game` and returns its exit status; a scene built without a reference
+// it needs is reported on `err` by its name and ends with status 1.
+int report_wiring_faults(const std::function<int()>& game, std::ostream& err);
+
 // Why the script file `path` cannot be played (absent, a folder, unreadable),
 // or empty; "-" is standard input.
 std::string script_problem(const std::string& path);
@@ -88,6 +98,9 @@ class Runner {
   const std::string& refusal() const { return refusal_; }
   // Runs one command; returns an error text, or empty.
   std::string execute(const ScriptLine& line, std::ostream& out);
+  // The script's own file: `include` finds its files beside it (standard
+  // input includes from the working folder).
+  void set_script_path(const std::string& path);
 
   pf::App& app() { return *app_; }
   pf::SimulatedAds& ads() { return ads_; }
@@ -109,6 +122,7 @@ class Runner {
   std::string drag(const std::string& from, const std::string& to);
   void move_in_steps(pf::Vec2 from, pf::Vec2 to);
   std::string expect(const ScriptLine& line);
+  std::string include(const std::string& file, std::ostream& out);
 
   RunnerOptions opt_;
   Presenter* presenter_;
@@ -130,7 +144,11 @@ class Runner {
   // `hold` keeps a finger down on the field until `release`.
   bool holding_ = false;
   pf::Vec2 held_at_;
+  // The folder of each script being played, the innermost include last.
+  std::vector<std::string> folders_{"."};
   std::string away(double seconds);
   std::string hold(const std::string& selector);
+  // Press on SEL, slide the finger by DX, DY screen pixels, lift there.
+  std::string slide(const std::string& selector, const std::string& dx, const std::string& dy);
   std::string release(const std::string& selector);
 };

@@ -20,3 +20,7 @@ std::vector<ScriptLine> parse_script(std::istream& in);
 std::string rest_after_words(const std::string& rest, size_t skip);
 // Drops one pair of surrounding double quotes.
 std::string unquote(const std::string& s);
+
+// The options a script's first line gives ("# args: --scene 3 --seed 7"),
+// split as a shell would split them; none when the line gives none.
+std::vector<std::string> script_options(std::istream& in);

@@ -220,7 +220,7 @@ Session::Session(RunnerOptions options, PlayerStore store, pf::SystemServices& s
     : options_(std::move(options)), store_(std::move(store)), system_(system), audio_(audio), text_(text) {
   ads_.availability = options_.ads;
   ads_.next_result = options_.ad_result;
-  ads_.duration = options_.ad_duration > 0 ? options_.ad_duration : kAdvertSeconds;
+  ads_.duration = options_.ad_duration > 0 ? options_.ad_duration : pf::kSimulatedAdvertSeconds;
 }
 
 Session::~Session() {

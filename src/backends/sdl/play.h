@@ -47,9 +47,6 @@ PlayerStore open_player_store(const std::string& file, const std::string& no_fol
 // How long a notice stays over the game.
 constexpr double kNoticeSeconds = 12;
 
-// How long the simulated advert runs in the window.
-constexpr float kAdvertSeconds = 5;
-
 class Screen {
  public:
   // Opens a resizable window of `w` x `h` points; null with `error` set on failure.

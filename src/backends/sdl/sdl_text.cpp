@@ -10,6 +10,9 @@ namespace sdl {
 
 namespace {
 constexpr std::size_t kMaxRememberedWidths = 8192;
+// Where Debian's fonts-manrope puts the game's font (an installed game uses
+// it rather than a copy of its own), and a font every Debian desktop has.
+constexpr const char* kDebianManrope = "/usr/share/fonts/truetype/manrope/";
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }  // namespace
 
@@ -17,6 +20,8 @@ std::string find_font(const std::string& asset_dir, const std::string& file) {
   std::error_code ec;
   std::string bundled = asset_dir + "/fonts/" + file;
   if (std::filesystem::exists(bundled, ec)) return bundled;
+  std::string debian = kDebianManrope + file;
+  if (std::filesystem::exists(debian, ec)) return debian;
   return kSystemFont;
 }
 

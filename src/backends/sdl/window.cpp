@@ -41,6 +41,7 @@ int play_script(const RunnerOptions& opt, const std::string& script, sdl::Screen
     return 2;
   }
   Runner runner(opt, &presenter, services);
+  runner.set_script_path(script);
   if (script == "-") return runner.run(std::cin, std::cout, std::cerr);
   std::ifstream in(script);
   return runner.run(in, std::cout, std::cerr);

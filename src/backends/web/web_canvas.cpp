@@ -123,18 +123,33 @@ EM_JS(int, pfw_canvas_take_changed, (), {
 EM_JS(void, pfw_add_box, (int x, int y, int w, int h), { Module.pfw.boxes.push([ x, y, w, h ]); });
 
 // `onto`: 0 the page's canvas, 1 the still layer (an offscreen canvas of
-// the same size, which holds what has not changed for a while). A frame
-// starts from black, or from the still layer (`from_layer`).
+// the same size, which holds what has not changed for a while), 2 the
+// checking canvas (the same again, for drawing a frame whole to compare).
+// A frame starts from black, or from the still layer (`from_layer`).
 EM_JS(void, pfw_begin_frame, (int onto, int from_layer), {
   const W = Module.pfw;
-  if ((onto || from_layer) && (!W.layer || W.layer.width != W.canvas.width || W.layer.height != W.canvas.height)) {
-    W.layer = document.createElement("canvas");
-    W.layer.width = W.canvas.width;
-    W.layer.height = W.canvas.height;
+  const fresh = (c) => !c || c.width != W.canvas.width || c.height != W.canvas.height;
+  const make = () => {
+    const c = document.createElement("canvas");
+    c.width = W.canvas.width;
+    c.height = W.canvas.height;
+    return c;
+  };
+  if ((onto == 1 || from_layer) && fresh(W.layer)) {
+    W.layer = make();
     W.layerCtx = W.layer.getContext("2d", {alpha : false});
   }
-  const ctx = W.ctx = onto ? W.layerCtx : W.mainCtx;
-  if (!onto) W.provisional = false;
+  // The whole drawing starts from a context in its first state every time.
+  if (onto == 2 && fresh(W.check)) {
+    W.check = make();
+    W.checkCtx = W.check.getContext("2d", {alpha : false});
+  } else if (onto == 2) {
+    W.check.width = W.check.width;
+  }
+  const ctx = W.ctx = onto == 1 ? W.layerCtx : onto == 2 ? W.checkCtx : W.mainCtx;
+  // A check leaves the page's own drawing as it found it: it draws as of
+  // the frame the page drew last, so it counts no sizes held any longer.
+  if (onto == 2) W.frame--;
   ctx.save();
   // Setting a font is slow, so a text of the font last set skips it; that
   // holds only while the context keeps the font, which restore() at the
@@ -165,9 +180,6 @@ EM_JS(void, pfw_clear_layer, (), {
   W.layerCtx.fillRect(0, 0, W.layer.width, W.layer.height);
 });
 
-// 1 when the last frame drew a sprite scaled from a picture of another size.
-EM_JS(int, pfw_canvas_provisional, (), { return Module.pfw.provisional ? 1 : 0; });
-
 EM_JS(void, pfw_end_frame, (int onto), {
   const W = Module.pfw;
   W.ctx.restore();
@@ -175,6 +187,34 @@ EM_JS(void, pfw_end_frame, (int onto), {
   W.ctx = W.mainCtx;
   W.boxes = [];
   if (!onto) W.frame++;
+  if (onto == 2) W.frame++;
+});
+
+// Compares the page's canvas with the frame drawn whole on the checking
+// canvas: the pixels where a colour differs by more than `tolerance` (of
+// 255), their bounding box, kept with the game frame in Module.pfw.checks.
+EM_JS(int, pfw_check_compare, (double game_frame, int tolerance), {
+  const W = Module.pfw, w = W.canvas.width, h = W.canvas.height;
+  const a = W.mainCtx.getImageData(0, 0, w, h).data, b = W.checkCtx.getImageData(0, 0, w, h).data;
+  let count = 0, x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (let i = 0; i < a.length; i += 4) {
+    if (Math.abs(a[i] - b[i]) <= tolerance && Math.abs(a[i + 1] - b[i + 1]) <= tolerance &&
+        Math.abs(a[i + 2] - b[i + 2]) <= tolerance)
+      continue;
+    ++count;
+    const p = i / 4, x = p % w, y = (p - x) / w;
+    x0 = Math.min(x0, x);
+    x1 = Math.max(x1, x);
+    y0 = Math.min(y0, y);
+    y1 = Math.max(y1, y);
+  }
+  const c = W.checks || (W.checks = {frames : 0, differing : []});
+  ++c.frames;
+  if (count) {
+    if (c.differing.length < 50) c.differing.push({frame : game_frame, pixels : count, box : [ x0, y0, x1 + 1 - x0, y1 + 1 - y0 ]});
+    if (!c.firstPicture) c.firstPicture = {page : W.canvas.toDataURL(), whole : W.check.toDataURL(), frame : game_frame};
+  }
+  return count;
 });
 
 EM_JS(void, pfw_draw_rect,
@@ -194,7 +234,8 @@ EM_JS(void, pfw_draw_rect,
         }
       });
 
-// Draws a sprite: 1 when drawn, 0 while it loads, -1 when the page lacks it.
+// Draws a sprite: 1 when drawn, 2 when drawn scaled for now (a size it has
+// not held for long), 0 while it loads, -1 when the page lacks it.
 // The browser rasterises the SVG once at exactly the size it is drawn at
 // (in canvas pixels), and a turn within 15 degrees is drawn from a pose made
 // once at steps of 1.5 degrees, so a frame only copies pixels at their own
@@ -275,11 +316,10 @@ EM_JS(int, pfw_draw_sprite,
           exact = true;
         } else {
           // Scaled (and turned) from the largest picture of it held, until
-          // the size holds; the page is drawn again until then.
-          W.provisional = true;
+          // the size holds; that box is drawn again until then.
           for (const p of s.pictures.values())
             if (!p.pose && (!src || p.canvas.width * p.canvas.height > src.canvas.width * src.canvas.height)) src = p;
-          if (!src) return 0;
+          if (!src) return 2;
           src.used = W.frame;
         }
         let canvas = src.canvas;
@@ -315,7 +355,7 @@ EM_JS(int, pfw_draw_sprite,
         } else {
           ctx.drawImage(canvas, cx - w / 2, cy - h / 2, w, h);
         }
-        return 1;
+        return exact ? 1 : 2;
       });
 
 EM_JS(void, pfw_draw_text,
@@ -393,11 +433,12 @@ int WebCanvas::sprites_loading(const std::vector<pf::DrawCommand>& list) {
 }
 
 bool WebCanvas::take_changed() {
-  // A sprite that arrived is drawn everywhere it is meant to be, and so is one
-  // drawn scaled while it changed size, once it has stopped.
+  // A sprite that arrived is drawn everywhere it is meant to be (the whole
+  // canvas again); one drawn scaled while it changed size is drawn again in
+  // its box until it is drawn at its size.
   bool changed = pfw_canvas_take_changed() != 0;
   if (changed) whole_ = true;
-  return changed || pfw_canvas_provisional() != 0;
+  return changed || !scaled_layer_.empty() || !scaled_page_.empty();
 }
 
 bool WebCanvas::fit() {
@@ -421,7 +462,8 @@ int WebCanvas::sprite_id(const std::string& name) {
 }
 
 void WebCanvas::draw_each(const std::vector<pf::DrawCommand>& list, const std::vector<pf::Drawn>& drawn,
-                          const std::vector<pf::PixelBox>& boxes, int layer) {
+                          const std::vector<pf::PixelBox>& boxes, int layer,
+                          std::vector<pf::PixelBox>* scaled) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     const pf::DrawCommand& d = list[i];
     if (layer >= 0 && (still_.member[i] != 0) != (layer == 1)) continue;
@@ -436,9 +478,15 @@ void WebCanvas::draw_each(const std::vector<pf::DrawCommand>& list, const std::v
       case pf::DrawCommand::Sprite:
         // A sprite the game names but the page does not ship shows as its
         // rectangle, so a missing file is seen rather than silently absent.
-        if (pfw_draw_sprite(sprite_id(d.sprite), d.center.x, d.center.y, d.size.x, d.size.y, d.rotation, c.r,
-                            c.g, c.b, c.a) < 0)
-          pfw_draw_rect(d.center.x, d.center.y, d.size.x, d.size.y, d.rotation, c.r, c.g, c.b, c.a);
+        switch (pfw_draw_sprite(sprite_id(d.sprite), d.center.x, d.center.y, d.size.x, d.size.y, d.rotation,
+                                c.r, c.g, c.b, c.a)) {
+          case -1:
+            pfw_draw_rect(d.center.x, d.center.y, d.size.x, d.size.y, d.rotation, c.r, c.g, c.b, c.a);
+            break;
+          case 2:
+            if (scaled) scaled->push_back(drawn[i].box);
+            break;
+        }
         break;
       case pf::DrawCommand::TextRun:
         pfw_draw_text(d.text.c_str(), d.center.x, d.center.y, d.size.x, d.font_px, static_cast<int>(d.halign),
@@ -466,11 +514,12 @@ void WebCanvas::draw(const std::vector<pf::DrawCommand>& list) {
             : pf::PixelBox{},
         0};
   }
-  // The same frame again, after one with sprites drawn scaled on their way
-  // to a size: drawn whole, each at its size now that it holds.
-  if (pfw_canvas_provisional() && list.size() == last_.size() &&
-      std::equal(list.begin(), list.end(), last_.begin(), pf::same_drawing))
-    whole_ = true;
+  // Sprites drawn scaled last frame, on their way to a size, are drawn
+  // again where they were (at their size once it has held), in the still
+  // layer and on the page, whether or not anything else changed there.
+  std::vector<pf::PixelBox> layer_again = std::move(scaled_layer_), page_again = std::move(scaled_page_);
+  scaled_layer_.clear();
+  scaled_page_.clear();
   const bool whole = whole_ || last_drawn_.empty();
   pf::FrameDiff diff;
   if (!whole) diff = pf::diff_frames(last_drawn_, drawn);
@@ -478,18 +527,20 @@ void WebCanvas::draw(const std::vector<pf::DrawCommand>& list) {
   // moving under it is drawn once there, and a frame copies it.
   if (whole) pfw_clear_layer();
   still_ = pf::still_layer(drawn, diff, whole ? pf::StillLayer{} : still_, last_drawn_, kSteadyFrames);
-  if (!whole && !still_.changed.empty()) {
+  if (!whole && (!still_.changed.empty() || !layer_again.empty())) {
     std::vector<pf::PixelBox> layer = still_.changed;
+    layer.insert(layer.end(), layer_again.begin(), layer_again.end());
     pf::merge_boxes(layer);
     for (const pf::PixelBox& b : layer) pfw_add_box(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
     pfw_begin_frame(1, 0);
-    draw_each(list, drawn, layer, 1);
+    draw_each(list, drawn, layer, 1, &scaled_layer_);
     pfw_end_frame(1);
   }
   std::vector<pf::PixelBox> boxes;
   if (!whole) {
-    for (const pf::PixelBox& b : diff.changed)
-      if (!b.clipped(width_, height_).empty()) boxes.push_back(b.clipped(width_, height_));
+    for (const std::vector<pf::PixelBox>* from : {&diff.changed, &layer_again, &page_again})
+      for (const pf::PixelBox& b : *from)
+        if (!b.clipped(width_, height_).empty()) boxes.push_back(b.clipped(width_, height_));
     pf::merge_boxes(boxes);
     if (boxes.empty()) {
       keep(list, std::move(drawn));
@@ -498,7 +549,7 @@ void WebCanvas::draw(const std::vector<pf::DrawCommand>& list) {
   }
   for (const pf::PixelBox& b : boxes) pfw_add_box(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
   pfw_begin_frame(0, whole ? 0 : 1);
-  draw_each(list, drawn, boxes, whole ? -1 : 0);
+  draw_each(list, drawn, boxes, whole ? -1 : 0, &scaled_page_);
   pfw_end_frame(0);
   drawn_share_ = boxes.empty() ? 1 : [&] {
     long long a = 0;
@@ -507,6 +558,16 @@ void WebCanvas::draw(const std::vector<pf::DrawCommand>& list) {
   }();
   whole_ = false;
   keep(list, std::move(drawn));
+}
+
+int WebCanvas::check_whole(const std::vector<pf::DrawCommand>& list, uint64_t game_frame) {
+  // Colours a little apart are rounding; a text of another size or a box
+  // left from an older frame differs by far more.
+  constexpr int kTolerance = 24;
+  pfw_begin_frame(2, 0);
+  draw_each(list, std::vector<pf::Drawn>(list.size()), {}, -1, nullptr);
+  pfw_end_frame(2);
+  return pfw_check_compare(static_cast<double>(game_frame), kTolerance);
 }
 
 void WebCanvas::keep(const std::vector<pf::DrawCommand>& list, std::vector<pf::Drawn> drawn) {

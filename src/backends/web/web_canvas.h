@@ -3,6 +3,7 @@
 // Manrope web font (measured by the same browser, so wrapping matches).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,13 +43,18 @@ class WebCanvas {
   // one (all of it after a resize or a sprite's arrival), clipped there.
   void draw(const std::vector<pf::DrawCommand>& list);
   // True once after a sprite finished loading (or failed to), since the
-  // last picture was drawn without it.
+  // last picture was drawn without it; and while sprites the last picture
+  // drew scaled wait to be drawn at their size.
   bool take_changed();
   // How many sprites of the list are still on their way (neither decoded
   // nor known to be missing). A picture is painted only when none are.
   int sprites_loading(const std::vector<pf::DrawCommand>& list);
   // Starts loading every sprite the page ships (after the first frame).
   void prefetch_sprites();
+  // Draws `list` whole on a canvas of its own and compares it with what the
+  // page shows, for the drawing check (`?check-drawing=1`); returns how many
+  // pixels differ, and keeps the figures for the page's scripts.
+  int check_whole(const std::vector<pf::DrawCommand>& list, uint64_t game_frame);
   // The share of the canvas the last draw drew again.
   double drawn_share() const { return drawn_share_; }
 
@@ -56,9 +62,10 @@ class WebCanvas {
   int sprite_id(const std::string& name);
   void keep(const std::vector<pf::DrawCommand>& list, std::vector<pf::Drawn> drawn);
   // Draws the commands that reach into `boxes` (all when empty): those the
-  // still layer holds (`layer` 1), the others (0), or every one (-1).
+  // still layer holds (`layer` 1), the others (0), or every one (-1); the
+  // boxes of sprites drawn scaled go into `scaled`.
   void draw_each(const std::vector<pf::DrawCommand>& list, const std::vector<pf::Drawn>& drawn,
-                 const std::vector<pf::PixelBox>& boxes, int layer);
+                 const std::vector<pf::PixelBox>& boxes, int layer, std::vector<pf::PixelBox>* scaled);
   std::unordered_map<std::string, int> sprite_ids_;
   std::vector<bool> settled_;  // by sprite id: decoded or missing, for good
   int width_ = 0, height_ = 0;
@@ -68,5 +75,8 @@ class WebCanvas {
   std::vector<pf::DrawCommand> last_;
   std::vector<pf::Drawn> last_drawn_;
   pf::StillLayer still_;
+  // Where the last frame drew sprites scaled, in the still layer and on the
+  // page: drawn again next frame.
+  std::vector<pf::PixelBox> scaled_layer_, scaled_page_;
   double drawn_share_ = 1;
 };

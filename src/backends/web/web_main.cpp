@@ -37,8 +37,6 @@ namespace {
 // frame: the game pauses while nobody looks rather than jumping ahead.
 constexpr double kMaxFrameSeconds = 0.1;
 constexpr int kMouseFinger = 1000;
-// The simulated advert runs this long unless closed.
-constexpr float kAdvertSeconds = 5;
 // The dump keeps this many of the latest sounds and log lines.
 constexpr size_t kRecentLimit = 100;
 // A picture waits at most this long for its sprites before it is painted
@@ -130,6 +128,9 @@ EM_JS(void, pfw_expose, (), {
   // The last picture painted: its scene and frame, its texts and sprites.
   Object.defineProperty(window, "pawfusePicture", fixed(() => call(_pawfuse_picture, "")));
   Object.defineProperty(window, "pawfuseLocate", fixed(locate));
+  // With ?check-drawing=1: how many frames were drawn whole again and
+  // compared with the page, and the ones that differed.
+  Object.defineProperty(window, "pawfuseDrawingCheck", fixed(() => JSON.parse(JSON.stringify(Module.pfw.checks || null))));
   // The name of what a finger at a point of the page (CSS pixels) would reach.
   Object.defineProperty(window, "pawfuseReach", fixed((x, y) => {
     const c = Module.pfw.canvas, r = c.getBoundingClientRect(), k = c.width / Math.max(1, r.width);
@@ -187,6 +188,9 @@ struct Web {
   WebTextMeasure measure;
   WebCanvas canvas{static_cast<float>(std::clamp(pfw_query_int("pixels", kPixelRatioCap), 1, 4)), measure};
   WebPacing pacing{emscripten_get_now()};
+  // ?check-drawing=1: after every game frame the picture is also drawn whole
+  // and compared with what the page shows (slow; for the drawing test).
+  bool checking = pfw_query_int("check-drawing", 0) != 0;
   bool looping = false;  // the browser calls for frames
   WebAudio audio;
   WebHaptics haptics;
@@ -206,6 +210,9 @@ struct Web {
   std::vector<pf::DrawCommand> shown;
   int shown_scene = -1;
   uint64_t shown_frame = 0;
+  // The latest game frame whose picture is the one shown (a calm screen is
+  // not painted again, and stays that frame's picture).
+  uint64_t current_frame = 0;
   // A picture whose sprites are still on their way: the game waits with it.
   std::vector<pf::DrawCommand> held;
   bool holding = false;
@@ -219,7 +226,7 @@ struct Web {
     app.reset();
     ads = std::make_unique<pf::SimulatedAds>();
     ads->availability = pf::AdAvailability::Ready;
-    ads->duration = kAdvertSeconds;
+    ads->duration = pf::kSimulatedAdvertSeconds;
     prefs = std::make_unique<LocalStoragePrefStore>("pawfuse.store", [this](const std::string& line) {
       if (app)
         app->log(line);
@@ -263,6 +270,7 @@ struct Web {
     shown = std::move(list);
     shown_scene = app->scene().number();
     shown_frame = app->frame_count();
+    current_frame = shown_frame;
     if (!first_frame_done) {
       first_frame_done = true;
       pfw_first_frame();
@@ -424,6 +432,7 @@ EM_BOOL frame(double now_ms, void*) {
     if (w.canvas.sprites_loading(w.held) > 0 && now_ms - w.held_since < kMaxHoldMs) return EM_TRUE;
     w.holding = false;
     w.paint(std::move(w.held));
+    if (w.checking) w.canvas.check_whole(w.shown, app->frame_count());
     w.last_ms = -1;
     return EM_TRUE;
   }
@@ -469,8 +478,14 @@ EM_BOOL frame(double now_ms, void*) {
       w.held_since = now_ms;
       return EM_TRUE;
     }
-    w.paint(std::move(list));
+    if (w.checking)
+      w.paint(list);
+    else
+      w.paint(std::move(list));
   }
+  if (!covered) w.current_frame = app->frame_count();
+  // What the page shows is this frame's picture, drawn whole.
+  if (w.checking && !covered) w.canvas.check_whole(list, app->frame_count());
   return EM_TRUE;
 }
 
@@ -504,8 +519,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_reach(const char* point) {
   return out.c_str();
 }
 
-// The last picture painted: the scene and frame it shows, its texts and the
-// sprites it drew.
+// The last picture painted: the scene and frame it shows, the latest frame
+// it is still the picture of, its texts and the sprites it drew.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_picture(const char*) {
   static std::string out;
   if (!web || !web->app) return "null";
@@ -514,8 +529,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_picture(const char*) {
     if (d.kind == pf::DrawCommand::TextRun && d.color.a > 0.01f) texts.push_back(d.text);
     if (d.kind == pf::DrawCommand::Sprite && d.color.a > 0.01f) sprites.push_back(d.sprite);
   }
-  nlohmann::json j = {
-      {"scene", web->shown_scene}, {"frame", web->shown_frame}, {"texts", texts}, {"sprites", sprites}};
+  nlohmann::json j = {{"scene", web->shown_scene},
+                      {"frame", web->shown_frame},
+                      {"current", web->current_frame},
+                      {"texts", texts},
+                      {"sprites", sprites}};
   out = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return out.c_str();
 }

@@ -729,8 +729,8 @@ int Runner::run(std::istream& script, std::ostream& out, std::ostream& err) {
   for (const ScriptLine& l : lines) {
     std::string e = execute(l, out);
     if (!e.empty()) {
-      err << script_failure(l, e) << '
-'; return 1;
+      err << script_failure(l, e) << '\n';
+      return 1;
     }
   }
   return 0;

@@ -131,8 +131,10 @@ play-web: web
 	@echo "Pawfuse plays at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
 
-test-web: web
+# The replay test also needs the window (its pictures are the reference).
+test-web: web build
 	@bash scripts/install-web-deps.sh
 	node tests/web/browser_test.mjs $(WEB_BUILD)
 	node tests/web/tab_lock_test.mjs $(WEB_BUILD)
 	node tests/web/drawing_test.mjs $(WEB_BUILD)
+	node tests/web/replay_test.mjs $(WEB_BUILD) --native $(BUILD)

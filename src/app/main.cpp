@@ -23,6 +23,7 @@ void usage() {
                "               [--screen WxH] [--system-language NAME] [--prefs FILE]\n"
                "               [--ads ready|unready|unsupported] [--ad-result finished|skipped|failed]\n"
                "               [--ads-game-id ID] [--privacy-url URL] [--verbose] [--bot SEED]\n"
+               "               [--text-widths FILE]\n"
                "       pawfuse --version\n";
 }
 

@@ -77,11 +77,13 @@ const types = {
 };
 
 // The build's page, with the test build of the program in place of the
-// player's one.
+// player's one. The paths in `refused` answer 404 (a sprite gone missing).
+const refused = new Set();
 function serve(dir) {
   const server = createServer(async (req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let rel = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
+    if (refused.has(rel)) return void res.writeHead(404).end();
     if (rel === '/pawfuse.js') rel = '/pawfuse-replay.js';
     // Nothing is kept offline here: the page's worker is one that does nothing.
     if (rel === '/sw.js') return void res.writeHead(200, { 'content-type': types['.js'] }).end('// none\n');
@@ -287,6 +289,14 @@ function differences(a, b, at = '', out = []) {
   return out;
 }
 
+// A dump without what depends on the process rather than the game: an
+// object's id counts every object the process has made, and the page played
+// other scripts before this one.
+function comparable(dump) {
+  for (const place of dump.field?.places || []) delete place.id;
+  return dump;
+}
+
 async function sameDumps(engine, name) {
   const text = await readFile(path.join(repo, 'tests/scripts', `${name}.pfs`), 'utf8');
   const script = `${text}\ndump\n`;
@@ -295,9 +305,8 @@ async function sameDumps(engine, name) {
   check(page.output.length === native.length,
         `${name}: the page printed ${page.output.length} dumps, headless ${native.length}`);
   page.output.forEach((line, i) => {
-    if (line === native[i]) return;
-    const diff = differences(JSON.parse(line), JSON.parse(native[i]));
-    throw new Failure(`${name}: dump ${i + 1} differs (page / headless): ${diff.join('; ')}`);
+    const diff = differences(comparable(JSON.parse(line)), comparable(JSON.parse(native[i])));
+    check(!diff.length, `${name}: dump ${i + 1} differs (page / headless): ${diff.join('; ')}`);
   });
   return page.output.length;
 }
@@ -326,14 +335,18 @@ async function referencePictures(key, args, text, widths, width, height) {
   return pictures;
 }
 
-// A box blur of radius r over the three colours, run twice, as floats.
-function blurred(png, r) {
-  const { width: w, height: h, data } = png;
+// The picture at one pixel per CSS pixel (each dpr x dpr block averaged),
+// blurred by a box of radius r run twice: three floats a pixel.
+function blurred(png, dpr, r) {
+  const w = Math.floor(png.width / dpr), h = Math.floor(png.height / dpr), data = png.data;
   const a = new Float32Array(w * h * 3), b = new Float32Array(w * h * 3);
-  for (let i = 0, j = 0; i < data.length; i += 4, j += 3) {
-    a[j] = data[i];
-    a[j + 1] = data[i + 1];
-    a[j + 2] = data[i + 2];
+  for (let y = 0; y < h * dpr; ++y) {
+    for (let x = 0; x < w * dpr; ++x) {
+      const i = (y * png.width + x) * 4, j = (Math.floor(y / dpr) * w + Math.floor(x / dpr)) * 3;
+      a[j] += data[i] / (dpr * dpr);
+      a[j + 1] += data[i + 1] / (dpr * dpr);
+      a[j + 2] += data[i + 2] / (dpr * dpr);
+    }
   }
   const pass = (src, dst, step, count, lines, lineStep) => {
     for (let l = 0; l < lines; ++l) {
@@ -353,7 +366,7 @@ function blurred(png, r) {
     pass(a, b, 1, w, h, w);  // along the rows
     pass(b, a, w, h, w, 1);  // along the columns
   }
-  return a;
+  return { w, h, px: a };
 }
 
 // The mean difference of a tile of the window's picture from the page's,
@@ -374,29 +387,25 @@ function tileDifference(pa, ra, w, h, t, dx, dy) {
   return n ? sum / (3 * n) : 0;
 }
 
-// The tiles that stay above the limit however they are moved, worst first,
-// and the worst tile of the picture.
+// The tiles that stay above the limit however they are moved, worst first
+// (in the picture's own pixels).
 function failingTiles(page, ref, dpr) {
-  const { width: w, height: h } = page;
-  const pa = blurred(page, Math.round(kBlurCss * dpr)), ra = blurred(ref, Math.round(kBlurCss * dpr));
-  const tile = kTileCss * dpr, step = Math.max(1, Math.round(dpr / 2));
-  const across = Math.round((kShiftAcrossCss * dpr) / step), down = Math.round((kShiftDownCss * dpr) / step);
+  const p = blurred(page, dpr, kBlurCss), q = blurred(ref, dpr, kBlurCss);
+  const { w, h } = p;
   const bad = [];
-  let worst = 0;
-  for (let ty = 0; ty < h; ty += tile) {
-    for (let tx = 0; tx < w; tx += tile) {
-      const t = { x: tx, y: ty, w: Math.min(tile, w - tx), h: Math.min(tile, h - ty) };
-      let mean = tileDifference(pa, ra, w, h, t, 0, 0);
-      for (let sy = -down; sy <= down && mean > kTileLimit; ++sy) {
-        for (let sx = -across; sx <= across && mean > kTileLimit; ++sx)
-          mean = Math.min(mean, tileDifference(pa, ra, w, h, t, sx * step, sy * step));
+  for (let ty = 0; ty < h; ty += kTileCss) {
+    for (let tx = 0; tx < w; tx += kTileCss) {
+      const t = { x: tx, y: ty, w: Math.min(kTileCss, w - tx), h: Math.min(kTileCss, h - ty) };
+      let mean = tileDifference(p.px, q.px, w, h, t, 0, 0);
+      for (let sy = -kShiftDownCss; sy <= kShiftDownCss && mean > kTileLimit; ++sy) {
+        for (let sx = -kShiftAcrossCss; sx <= kShiftAcrossCss && mean > kTileLimit; ++sx)
+          mean = Math.min(mean, tileDifference(p.px, q.px, w, h, t, sx, sy));
       }
-      worst = Math.max(worst, mean);
-      if (mean > kTileLimit) bad.push({ ...t, mean });
+      if (mean > kTileLimit) bad.push({ x: t.x * dpr, y: t.y * dpr, w: t.w * dpr, h: t.h * dpr, mean });
     }
   }
-  bad.sort((p, q) => q.mean - p.mean);
-  return { bad, worst };
+  bad.sort((a, b) => b.mean - a.mean);
+  return bad;
 }
 
 // For a human: both pictures, the page's again with the failing tiles framed
@@ -434,38 +443,37 @@ async function writeFailure(base, page, ref, bad) {
   await writeFile(`${base}-tiles.png`, PNG.sync.write(sheet));
 }
 
-async function comparePictures(engine, engineName, dpr, script, lang) {
+async function comparePictures(engine, engineName, dpr, script, lang, variant = '') {
   const raw = await readFile(path.join(here, 'pictures', `${script}.pfs`), 'utf8');
   const text = raw.replaceAll('@lang@', lang);
   const args = `${scriptArgs(raw)} --system-language ${lang === 'ru' ? 'Russian' : 'English'}`;
   const shots = [];
   const played = await replay(engine, args, text, async (name, png) => shots.push({ name, png }));
   const widths = await engine.run('window.pawfuseReplay.widths()');
-  const refs = await referencePictures(`${engineName}-${dpr}x-${script}-${lang}`, args, text, widths, played.width,
+  const label = `${engineName}-${dpr}x-${script}-${lang}${variant ? `-${variant}` : ''}`;
+  const refs = await referencePictures(label, args, text, widths, played.width,
                                        played.height);
   const failed = [];
-  let worst = 0;
   for (const { name, png } of shots) {
     const page = PNG.sync.read(png);
     const ref = refs.get(name);
     check(ref, `the window made no picture ${name}`);
     check(page.width === ref.width && page.height === ref.height,
           `${name}: the page is ${page.width} x ${page.height}, the window ${ref.width} x ${ref.height}`);
-    const { bad, worst: w } = failingTiles(page, ref, dpr);
-    worst = Math.max(worst, w);
+    const bad = failingTiles(page, ref, dpr);
     if (process.env.PAWFUSE_KEEP_PICTURES) {
-      const keep = path.join(outDir, 'pictures', `${engineName}-${dpr}x-${script}-${lang}-${name}`);
+      const keep = path.join(outDir, 'pictures', `${label}-${name}`);
       await mkdir(path.dirname(keep), { recursive: true });
       await writeFile(`${keep}-page.png`, png);
       await writeFile(`${keep}-window.png`, PNG.sync.write(ref));
     }
     if (bad.length) {
-      const base = path.join(outDir, `${engineName}-${dpr}x-${script}-${lang}-${name}`);
+      const base = path.join(outDir, `${label}-${name}`);
       await writeFailure(base, page, ref, bad);
       failed.push(`${name} (${bad.length} tiles, worst ${bad[0].mean.toFixed(1)}: ${path.relative(repo, base)}-*.png)`);
     }
   }
-  return { count: shots.length, failed, worst };
+  return { count: shots.length, failed };
 }
 
 // --- The run ------------------------------------------------------------------
@@ -519,6 +527,23 @@ async function main() {
               return `${r.count} pictures`;
             });
           }
+        }
+        if (name === 'chromium' && dpr === 2) {
+          // The check itself: a page that lacks one dog's picture (drawn as
+          // a magenta box, as the page does) must not look as the window.
+          await story(`${name} ${dpr}x: a page without the level-3 dog's sprite does not pass`, async () => {
+            const errorsBefore = pageErrors.length;
+            refused.add('/assets/sprites/dog03.svg');
+            try {
+              await openPage(engine, `${url}?pixels=${dpr}`);
+              const r = await comparePictures(engine, name, dpr, 'menus', 'en', 'missing-sprite');
+              check(r.failed.some((f) => f.startsWith('main ')), 'the main screen passed without its dogs');
+              return `${r.failed.length} of ${r.count} pictures differ`;
+            } finally {
+              refused.clear();
+              pageErrors.length = errorsBefore;  // the 404 was asked for
+            }
+          });
         }
         await engine.close();
       }

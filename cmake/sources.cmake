@@ -18,6 +18,7 @@ set(PAWFUSE_ENGINE_SOURCES
   src/platform/draw_list_diff.cpp
   src/platform/file_prefs.cpp
   src/platform/input.cpp
+  src/platform/keys.cpp
   src/platform/language_names.cpp
   src/platform/object.cpp
   src/platform/physics.cpp
@@ -36,6 +37,7 @@ set(PAWFUSE_GAME_SOURCES
   src/state/class_wide.cpp
   src/state/format_money.cpp
   src/state/language.cpp
+  src/state/missing_art.cpp
   src/state/stored_values.cpp
   src/state/texts.cpp
   src/state/vibration.cpp
@@ -48,6 +50,7 @@ set(PAWFUSE_GAME_SOURCES
   src/main_screen/game_collection.cpp
   src/main_screen/game_discovery.cpp
   src/main_screen/game_menus.cpp
+  src/main_screen/keyboard_shortcuts.cpp
   src/main_screen/privacy_page.cpp
   src/creatures/aimed_twin.cpp
   src/creatures/anim_dead.cpp
@@ -115,6 +118,7 @@ set(PAWFUSE_HEADLESS_SOURCES
 # The window: SDL2 drawing, input, sound, store file and locale.
 set(PAWFUSE_SDL_SOURCES
   src/backends/sdl/atlas.cpp
+  src/backends/sdl/display_scale.cpp
   src/backends/sdl/events.cpp
   src/backends/sdl/pacing.cpp
   src/backends/sdl/painter.cpp
@@ -126,7 +130,9 @@ set(PAWFUSE_SDL_SOURCES
   src/backends/sdl/sdl_text.cpp
   src/backends/sdl/sprite_raster.cpp
   src/backends/sdl/surface_painter.cpp
-  src/backends/sdl/window.cpp)
+  src/backends/sdl/window.cpp
+  src/backends/sdl/window_icon.cpp
+  src/backends/sdl/window_place.cpp)
 
 # The browser: Canvas 2D, touch, localStorage, Web Audio.
 set(PAWFUSE_WEB_SOURCES

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpixman-1-dev librsvg2-bin
-  xvfb xauth
+  xvfb xauth xdotool x11-utils x11-xserver-utils openbox
   clang-format clang-tidy
   clang-14 libclang-rt-14-dev
   librsvg2-bin desktop-file-utils appstream dpkg-dev lintian fonts-manrope

@@ -20,7 +20,7 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$bin" --scene 100 --prefs "$work/prefs.json" --verbose "$@" 2>"$work/err" &
+"$bin" --scene 100 --screen 540x960 --prefs "$work/prefs.json" --verbose "$@" 2>"$work/err" &
 pid=$!
 sleep 1  # start-up (fonts, first rasterising) is not idle time
 read -r -a s0 <"/proc/$pid/stat"

@@ -144,4 +144,43 @@ TEST(Binary, ACopyFindsTheAssetsBesideIt) {
       << said;
 }
 
+TEST(Binary, ACopyWithoutItsArtSaysWhereItLookedAndStops) {
+  Folder root;
+  const fs::path bin = root.path() / "prefix/bin";
+  fs::create_directories(bin);
+  fs::copy_file(PAWFUSE_BINARY, bin / "pawfuse");
+  const std::string in_root = "cd '" + root.path().string() + "' && env -u PAWFUSE_ASSETS ";
+  struct Case {
+    const char* how;
+    std::string command;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"headless", "--headless --script /dev/null", "cannot find its pictures"},
+      {"in a window", "--scene 3", "cannot find its pictures"},
+      {"in a Russian window", "--system-language Russian", "не находит свои картинки"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    int status = -1;
+    const std::string said = run(in_root + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                                     (bin / "pawfuse").string() + "' " + c.command + " 2>&1 >/dev/null",
+                                 status);
+    EXPECT_EQ(status, 2) << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    for (const fs::path& searched :
+         {root.path() / "prefix/share/games/pawfuse", bin / "assets", root.path() / "assets"})
+      EXPECT_NE(said.find("  " + searched.string() + "\n"), std::string::npos) << searched << "\n" << said;
+    EXPECT_EQ(said.find("missing sprite"), std::string::npos) << said;
+  }
+  // A folder named by PAWFUSE_ASSETS that holds no art is the one named.
+  int status = -1;
+  const std::string said =
+      run("PAWFUSE_ASSETS='" + root.path().string() + "' '" + (bin / "pawfuse").string() +
+              "' --headless --script /dev/null 2>&1 >/dev/null",
+          status);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(said.find("It looked in:\n  " + root.path().string() + "\n"), std::string::npos) << said;
+}
+
 }  // namespace

@@ -344,6 +344,37 @@ TEST_F(ProgressScreen, TheGridFitsItsWindowAndScrollsWhenItDoesNot) {
   }
 }
 
+TEST_F(ProgressScreen, TheMouseWheelScrollsTheGridWhileNothingCoversIt) {
+  boot_empty(7);
+  Game::opened_cats = 15;
+  // Nothing open: the wheel scrolls nothing and does no harm.
+  play("wheel -3\nframes 1");
+  ASSERT_TRUE(press("button_menu_collection_enter"));
+  pf::Object& window = named("Menu_collection_panel_collection");
+  auto& scroll = *window.get<Collection_scroll>();
+  window.set_size({window.size().x, 600});
+  frames(1);
+  ASSERT_GT(scroll.max_offset(), 0);
+
+  // Turned towards the player, it brings up the rows below, a notch at a
+  // time (6 % of the screen's height: 115.2 canvas units at 1920).
+  play("wheel -1\nframes 1");
+  EXPECT_NEAR(scroll.offset, 115.2f, 0.1f);
+  play("wheel -100\nframes 1");
+  EXPECT_FLOAT_EQ(scroll.offset, scroll.max_offset());
+  EXPECT_TRUE(press("button_collection_cat13"));
+  // The description covers the grid: the wheel leaves it where it was.
+  const float before = scroll.offset;
+  play("wheel 100\nframes 1");
+  EXPECT_FLOAT_EQ(scroll.offset, before);
+  ASSERT_TRUE(press("button_collection_description_exit"));
+  play("wheel 1\nframes 1");
+  EXPECT_NEAR(scroll.offset, before - 115.2f, 0.1f);
+  play("wheel 100\nframes 1");
+  EXPECT_EQ(scroll.offset, 0);
+  EXPECT_TRUE(press("button_collection_cat01"));
+}
+
 // ---- Help and settings ---------------------------------------------------------
 
 TEST_F(ProgressScreen, HelpOpensInPlaceOfTheCollection) {

@@ -615,28 +615,41 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"TheShortestFrame", kTwoFrames, 0, "", "--headless --frame-time 0.0001 --script -"}),
     [](const auto& info) { return info.param.name; });
 
-// A script's first line gives options as ctest gives them, so a script plays
-// the same run by hand; the command line wins over it.
-INSTANTIATE_TEST_SUITE_P(
-    ArgsLine, RunnerExitTest,
-    ::testing::Values(
-        ExitCase{"TakenByHand",
-                 "# args: --scene 100 --seed 7 --frame-time 0.5\nframes 2\nexpect scene == 100\n"
-                 "expect time == 1\n",
-                 0, "", "--headless --script -"},
-        ExitCase{"TheCommandLineWins",
-                 "# args: --scene 3 --frame-time 0.5\nframes 2\nexpect scene == 100\n"
-                 "expect time == 1\n",
-                 0, "", "--headless --scene 100 --script -"},
-        ExitCase{"QuotedWords", "# args: --scene 100 --system-language \"Russian\"\nframes 1\n", 0, "",
-                 "--headless --script -"},
-        ExitCase{"OnlyTheFirstLine", "frames 1\n# args: --scene 3\nexpect scene == 100\n", 0, "",
-                 "--headless --scene 100 --script -"},
-        ExitCase{"ABadOption", "# args: --seed 7x\nframes 1\n", 2,
-                 "the script's # args line: --seed takes a whole number", "--headless --script -"},
-        ExitCase{"NoRunnerOption", "# args: --scene 100 --bot 3\nframes 1\n", 2,
-                 "the script's # args line gives --bot, which is no runner option", "--headless --script -"}),
-    [](const auto& info) { return info.param.name; });
+// A script file's first line gives options as ctest gives them, so a script
+// plays the same run by hand; the command line wins over it.
+TEST(RunnerBinaryTest, AScriptFilesArgsLineGivesItsOptions) {
+  TempDir dir;
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string options;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"taken by hand",
+       "# args: --scene 100 --seed 7 --frame-time 0.5\nframes 2\nexpect scene == 100\nexpect time == 1\n", "",
+       0, ""},
+      {"the command line wins",
+       "# args: --scene 3 --frame-time 0.5\nframes 2\nexpect scene == 100\nexpect time == 1\n", "--scene 100",
+       0, ""},
+      {"quoted words", "# args: --scene 100 --system-language \"Russian\"\nframes 1\n", "", 0, ""},
+      {"only the first line", "frames 1\n# args: --scene 3\nexpect scene == 100\n", "--scene 100", 0, ""},
+      {"a bad option", "# args: --seed 7x\nframes 1\n", "", 2,
+       "the script's # args line: --seed takes a whole number"},
+      {"no runner option", "# args: --scene 100 --bot 3\nframes 1\n", "", 2,
+       "the script's # args line gives --bot, which is no runner option"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path script = dir.path() / "story.pfs";
+    std::ofstream(script) << c.script;
+    Outcome o = run_command("--headless " + c.options + " --script '" + script.string() + "'");
+    EXPECT_EQ(o.status, c.status) << o.err;
+    if (!c.message.empty()) {
+      EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+  }
+}
 
 // Shared steps: `include FILE` plays another script's lines in place, found
 // beside the script that names it; a failure names both lines.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "backends/headless/runner.h"
+#include "backends/sdl/display_scale.h"
 #include "backends/sdl/events.h"
 #include "backends/sdl/pacing.h"
 #include "backends/sdl/painter.h"
@@ -25,6 +26,7 @@
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_system.h"
 #include "backends/sdl/sdl_text.h"
+#include "backends/sdl/window_place.h"
 #include "content/demo_scene.h"
 #include "content/scenes.h"
 #include "platform/audio.h"
@@ -156,6 +158,37 @@ TEST(SdlDensity, PixelsPerDpFollowThePhoneDisplayAndNeverFallBelowTheWindowScale
 }
 
 // Sets locale variables for one test and puts them back afterwards.
+TEST(SdlDensity, TheDesktopsScaleComesFromXftDpiInQuarterSteps) {
+  struct Case {
+    const char* resources;
+    float dpi, scale;
+  };
+  for (Case c :
+       {Case{"", 0, 1}, Case{"Xft.dpi:\t192\n", 192, 2}, Case{"Xcursor.size: 24\nXft.dpi: 144\n", 144, 1.5f},
+        Case{"Xft.dpi:\t120\nXft.hinting: 1\n", 120, 1.25f}, Case{"Xft.dpi:\t72\n", 72, 1},
+        Case{"Xft.dpi:\tlots\n", 0, 1}, Case{"Xft.dpi:\t960\n", 960, 4}, Case{"MyXft.dpi: 192\n", 0, 1}}) {
+    SCOPED_TRACE(c.resources);
+    EXPECT_EQ(sdl::xft_dpi(c.resources), c.dpi);
+    EXPECT_EQ(sdl::scale_from_dpi(sdl::xft_dpi(c.resources)), c.scale);
+  }
+}
+
+TEST(WindowPlace, TheLargestPortraitThatFitsWithItsFrameNeverTallerThanTheScreen) {
+  struct Case {
+    sdl::Rect usable;
+    sdl::Frame frame;
+    sdl::Rect want;
+  };
+  for (Case c : {Case{{0, 0, 1366, 740}, {32, 2, 2, 2}, {485, 33, 396, 704}},
+                 Case{{1920, 28, 1080, 1892}, {20, 1, 5, 1}, {1938, 53, 1044, 1856}},
+                 Case{{0, 0, 100, 60}, {32, 2, 2, 2}, {45, 37, 9, 16}}}) {
+    const sdl::Rect got = sdl::fit_portrait(c.usable, c.frame);
+    EXPECT_EQ(got, c.want) << got.x << "," << got.y << " " << got.w << "x" << got.h;
+    EXPECT_GE(got.y - c.frame.top, c.usable.y) << "the title bar on the screen";
+    EXPECT_LE(got.y + got.h + c.frame.bottom, c.usable.y + c.usable.h) << "the bottom on the screen";
+  }
+}
+
 class LocaleEnvironment {
  public:
   LocaleEnvironment() {
@@ -521,6 +554,26 @@ TEST_F(WindowTest, TheAdvertBlocksTheGameUntilItsCloseButtonSkipsIt) {
   EXPECT_EQ(scene.presses, 2) << "the game answers again";
 }
 
+TEST_F(WindowTest, EscapeClosesTheAdvertAsItsCloseButtonDoes) {
+  AdvertScene scene;
+  start(0, [&](pf::App& a) { scene.install(a); });
+  steps(1);
+  pf::Vec2 button = screen_centre(app(), "button_watch");
+  push_mouse(SDL_MOUSEBUTTONDOWN, button);
+  push_mouse(SDL_MOUSEBUTTONUP, button);
+  steps(2);
+  ASSERT_TRUE(session_->ads().showing());
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&e);
+  steps(1);
+  EXPECT_FALSE(session_->ads().showing());
+  EXPECT_EQ(scene.results, std::vector<pf::AdResult>{pf::AdResult::Skipped});
+  Picture p = shot();
+  EXPECT_GT(p.at(int(button.x), int(button.y)).r, 200) << "the white button shows again";
+}
+
 // Counts its quit steps and keeps a mark in the store when it quits.
 class QuitCounter : public pf::Component {
  public:
@@ -638,6 +691,63 @@ TEST_F(WindowTest, ResizingTheWindowResizesTheGameScreen) {
   EXPECT_EQ(p.w, 600);
   EXPECT_EQ(p.h, 800);
   EXPECT_TRUE(near(p.at(590, 790), kLawn)) << "the lawn fills the new size";
+}
+
+void push_key(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
+// The active button bound to `handler` (names repeat across hidden dialogs).
+pf::Object* bound_button(pf::App& app, const std::string& handler) {
+  pf::Object* found = nullptr;
+  app.scene().walk([&](pf::Object& o) {
+    if (auto* b = o.get<pf::Button>(); b && b->handler == handler && o.active_in_hierarchy()) found = &o;
+  });
+  return found;
+}
+
+int differing_pixels(const Picture& a, const Picture& b, int y0, int y1);
+
+TEST_F(WindowTest, EscapeClosesTheMenuInFrontAndTheFullScreenKeysSwitchTheWindow) {
+  start(3, install_game_scenes);
+  steps(3);
+  Picture closed = shot();
+  pf::Object* open = bound_button(app(), "button_shop_open");
+  ASSERT_TRUE(open);
+  pf::Object::Box box = open->local_box();
+  pf::Vec2 at =
+      app().camera().world_to_screen(open->world_matrix().apply({box.x + box.w / 2, box.y + box.h / 2}));
+  push_mouse(SDL_MOUSEBUTTONDOWN, at);
+  push_mouse(SDL_MOUSEBUTTONUP, at);
+  steps(2);
+  ASSERT_TRUE(app().scene().find("Menu_shop")->active_in_hierarchy());
+  Picture shop = shot();
+  EXPECT_GT(differing_pixels(closed, shop, 200, 760), 540 * 200) << "the shop covers the middle";
+
+  push_key(SDLK_RETURN);  // the shop has no OK
+  steps(1);
+  EXPECT_TRUE(app().scene().find("Menu_shop")->active_in_hierarchy());
+  push_key(SDLK_ESCAPE);
+  steps(2);
+  EXPECT_FALSE(app().scene().find("Menu_shop")->active_in_hierarchy());
+  EXPECT_LT(differing_pixels(closed, shot(), 200, 760), 540 * 20) << "the main screen shows again";
+
+  push_key(SDLK_F11);
+  steps(2);
+  EXPECT_TRUE(screen_->full_screen());
+  push_key(SDLK_RETURN, KMOD_LALT);
+  steps(2);
+  EXPECT_FALSE(screen_->full_screen());
+  int w = 0, h = 0;
+  screen_->window_size(w, h);
+  EXPECT_EQ(w, 540);
+  EXPECT_EQ(h, 960);
+  EXPECT_EQ(shot().w, 540);
 }
 
 // The main screen in a window of one size, resized to another (or not), with

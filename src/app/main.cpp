@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "backends/sdl/window.h"
 #include "content/scenes.h"
 #include "state/asset_dir.h"
+#include "state/missing_art.h"
 
 // PAWFUSE_VERSION, the project's version, comes from the build.
 
@@ -76,8 +76,7 @@ static int play(int argc, char** argv) {
     std::cerr << "pawfuse: --bot plays headless only\n";
     return 2;
   }
-  // A script's "# args:" line counts in the window too (a script on standard
-  // input gives its options headless only, where it is read whole first).
+  // A script file's "# args:" line counts in the window too.
   if (!headless && !script.empty() && script != "-" && script_problem(script).empty()) {
     std::ifstream head(script);
     if (std::string e = apply_script_options(head, args, opt); !e.empty()) {
@@ -90,28 +89,31 @@ static int play(int argc, char** argv) {
     std::cerr << "pawfuse: --headless needs --script FILE (or - for standard input)\n";
     return 2;
   }
+  if (std::string missing = missing_art_message(opt.system_language); !missing.empty()) {
+    std::cerr << "pawfuse: " << missing << '\n';
+    return 2;
+  }
   // Read errors and the store's refusal come back as status 2 from run().
   if (std::string e = script_problem(script); !e.empty()) {
     std::cerr << "pawfuse: " << e << '\n';
     return 2;
   }
-  // The script is read whole before it plays, as the runner always has.
-  std::stringstream text;
+  // A script on standard input plays as it comes: the game holds its store
+  // from the start and waits for the lines (a test may hand them over later).
   if (script == "-") {
-    text << std::cin.rdbuf();
-  } else {
-    std::ifstream in(script);
-    text << in.rdbuf();
+    Runner runner(opt, bot.get());
+    return runner.run(std::cin, std::cout, std::cerr);
   }
-  if (std::string e = apply_script_options(text, args, opt); !e.empty()) {
+  std::ifstream in(script);
+  if (std::string e = apply_script_options(in, args, opt); !e.empty()) {
     std::cerr << "pawfuse: " << e << '\n';
     return 2;
   }
-  text.clear();
-  text.seekg(0);
+  in.clear();
+  in.seekg(0);
   Runner runner(opt, bot.get());
   runner.set_script_path(script);
-  return runner.run(text, std::cout, std::cerr);
+  return runner.run(in, std::cout, std::cerr);
 }
 
 int main(int argc, char** argv) {

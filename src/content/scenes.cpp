@@ -2,6 +2,7 @@
 
 #include "content/demo_scene.h"
 #include "content/main_scene.h"
+#include "main_screen/keyboard_shortcuts.h"
 #include "platform/app.h"
 
 // The scenes around the main game (content/loading_scene.cpp, intro_scene.cpp, final_scene.cpp).
@@ -31,4 +32,5 @@ void install_game_scenes(pf::App& app) {
       {SceneId::Demo, build_demo_scene},
   };
   for (const SceneRow& row : scenes) app.register_scene(scene_number(row.id), row.build);
+  app.keys().set_rule(keyboard_shortcuts());
 }

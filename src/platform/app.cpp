@@ -27,6 +27,7 @@ void App::swap_scene(int number) {
     return;
   }
   input_.cancel();
+  keys_.cancel();
   mixer_.stop_all();
   routines_.clear();
   scene_.reset();  // all objects of the old scene end; class-wide state stays
@@ -48,6 +49,7 @@ void App::frame(float dt) {
   run_creation_steps();
   input_.set_pixels_per_dp(services_.system->pixels_per_dp());
   input_.dispatch(*scene_, camera_);
+  keys_.dispatch(*this);
 
   // Components created during this pass wait for the next frame.
   std::vector<Component*> snapshot = scene_->components();

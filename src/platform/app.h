@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/haptics.h"
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene.h"
@@ -80,6 +81,7 @@ class App {
   Haptics& haptics() { return services_.haptics ? *services_.haptics : no_haptics_; }
   AudioMixer& audio() { return mixer_; }
   PointerInput& input() { return input_; }
+  KeyInput& keys() { return keys_; }
   Camera& camera() { return camera_; }
   const Camera& camera() const { return camera_; }
   Settings& settings() { return settings_; }
@@ -105,6 +107,7 @@ class App {
   Random random_;
   AudioMixer mixer_;
   PointerInput input_;
+  KeyInput keys_;
   Camera camera_;
   Settings settings_;
   std::map<int, SceneBuilder> builders_;

@@ -25,6 +25,10 @@ bool same_drawing(const DrawCommand& a, const DrawCommand& b) {
          a.halign == b.halign && a.bold == b.bold;
 }
 
+bool same_drawings(const std::vector<DrawCommand>& a, const std::vector<DrawCommand>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same_drawing);
+}
+
 PixelBox drawing_bounds(const DrawCommand& d, float text_width, float text_height) {
   float w = std::fabs(d.size.x), h = std::fabs(d.size.y);
   if (d.kind == DrawCommand::TextRun) w = std::max(w, text_width), h = std::max(h, text_height);

@@ -24,6 +24,8 @@ struct PixelBox {
 
 // Whether two commands draw the same pixels (the objects they came from aside).
 bool same_drawing(const DrawCommand& a, const DrawCommand& b);
+// Two whole frames that draw the same commands in the same order.
+bool same_drawings(const std::vector<DrawCommand>& a, const std::vector<DrawCommand>& b);
 
 // The pixels a command can touch when drawn as it says: its box, turned by
 // its rotation, with a pixel of margin for smoothed edges. A text run is as

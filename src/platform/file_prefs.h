@@ -56,6 +56,8 @@ class FilePrefStore : public PrefStore {
   // stored game could not be read (or another game took the store over).
   // Empty otherwise. The file is then never written or moved.
   const std::string& notice() const { return notice_; }
+  // Whether the last flush failed (a full disk, a read-only folder).
+  bool failing() const { return failing_; }
 
   const std::filesystem::path& path() const { return path_; }
   // Where the store really is: `path` with its links followed.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The folder, first found of:
 //   1. PAWFUSE_ASSETS, when set;
@@ -17,3 +18,10 @@ std::string asset_dir();
 // The same search for a given override (null or empty for none) and
 // executable path (empty when unknown).
 std::string find_asset_dir(const char* override_dir, const std::string& executable);
+
+// The folders that search looks in, in its order, as absolute paths.
+std::vector<std::string> asset_dirs_searched(const char* override_dir, const std::string& executable);
+std::vector<std::string> asset_dirs_searched();
+
+// Whether `dir` holds the game's art (its pictures).
+bool holds_art(const std::string& dir);

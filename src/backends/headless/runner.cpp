@@ -293,6 +293,7 @@ nlohmann::json Runner::snapshot() {
   j["log"] = log_;
   j["vibrations"] = vibrations_;
   j["wall_clock"] = clock_.now_seconds();
+  j["full_screen"] = full_screen_;
   return j;
 }
 
@@ -462,6 +463,26 @@ std::string Runner::release(const std::string& selector) {
   app_->input().push_up(b);
   run_frames(1);
   holding_ = false;
+  return {};
+}
+
+std::string Runner::key(const std::string& name) {
+  pf::KeyPress press;
+  if (!pf::parse_key(name, press)) return std::string("key takes ") + pf::key_names() + ", not " + name;
+  if (pf::toggles_full_screen(press)) {
+    full_screen_ = !full_screen_;
+    if (presenter_) presenter_->set_full_screen(full_screen_);
+    return {};
+  }
+  pf::deliver_key(*app_, &ads_, press);
+  return {};
+}
+
+std::string Runner::wheel(const std::string& notches) {
+  double n;
+  if (!parse_float(notches, n) || n == 0 || std::fabs(n) > 1000)
+    return "wheel takes notches from -1000 to 1000, not 0 (up is positive)";
+  if (!ads_.showing()) app_->keys().push_wheel(app_->input().position(), static_cast<float>(n));
   return {};
 }
 
@@ -656,6 +677,12 @@ std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
   } else if (l.verb == "release") {
     if (!need(1)) return "release takes one selector";
     return release(a[0]);
+  } else if (l.verb == "key") {
+    if (!need(1)) return "key takes one key name";
+    return key(a[0]);
+  } else if (l.verb == "wheel") {
+    if (!need(1)) return "wheel takes a number of notches";
+    return wheel(a[0]);
   } else if (l.verb == "away") {
     double s;
     if (!need(1) || !parse_float(a[0], s) || s < 0) return "away takes seconds (0 or more)";

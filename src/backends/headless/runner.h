@@ -75,6 +75,8 @@ class Presenter {
   virtual void present(pf::App&) {}
   // Writes the current frame as PNG; returns an error text, or empty.
   virtual std::string screenshot(pf::App&, const std::string&) { return "this backend draws nothing"; }
+  // F11 or Alt+Enter: the window goes to full screen, or back.
+  virtual void set_full_screen(bool) {}
 };
 
 // Services a drawing backend supplies in place of the headless ones (a
@@ -146,6 +148,11 @@ class Runner {
   pf::Vec2 held_at_;
   // The folder of each script being played, the innermost include last.
   std::vector<std::string> folders_{"."};
+  // `key NAME` and `wheel NOTCHES`, as the window delivers them; the
+  // full-screen keys switch `full_screen_` (and the window's).
+  bool full_screen_ = false;
+  std::string key(const std::string& name);
+  std::string wheel(const std::string& notches);
   std::string away(double seconds);
   std::string hold(const std::string& selector);
   // Press on SEL, slide the finger by DX, DY screen pixels, lift there.

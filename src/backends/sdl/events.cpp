@@ -49,6 +49,38 @@ void EventRouter::pointer(int kind, float x, float y, int finger, pf::App& app, 
   }
 }
 
+// The keys the game knows, by SDL's key codes; the rest are no one's.
+void EventRouter::key(const SDL_KeyboardEvent& e, pf::App& app, pf::SimulatedAds* ads, Outcome& out) {
+  // A key held down closes one thing, not one a repeat.
+  if (e.repeat) return;
+  pf::KeyPress press;
+  switch (e.keysym.sym) {
+    case SDLK_ESCAPE:
+      press.key = pf::Key::Escape;
+      break;
+    case SDLK_AC_BACK:  // a phone's back button
+    case SDLK_BACKSPACE:
+      press.key = pf::Key::Backspace;
+      break;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER:
+      press.key = pf::Key::Enter;
+      break;
+    case SDLK_F11:
+      press.key = pf::Key::F11;
+      break;
+    default:
+      return;
+  }
+  press.alt = (e.keysym.mod & KMOD_ALT) != 0;
+  if (pf::toggles_full_screen(press)) {
+    out = Outcome::FullScreen;
+    return;
+  }
+  pf::deliver_key(app, ads, press);
+}
+
 EventRouter::Outcome EventRouter::route(const SDL_Event& e, pf::App& app, pf::SimulatedAds* ads) {
   switch (e.type) {
     case SDL_QUIT:
@@ -79,6 +111,21 @@ EventRouter::Outcome EventRouter::route(const SDL_Event& e, pf::App& app, pf::Si
       pointer(Move, static_cast<float>(e.motion.x) * scale_x_, static_cast<float>(e.motion.y) * scale_y_, 0,
               app, ads);
       return Outcome::None;
+    case SDL_KEYDOWN: {
+      Outcome out = Outcome::None;
+      key(e.key, app, ads, out);
+      return out;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || (ads && ads->showing())) return Outcome::None;
+      float notches = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      if (notches != 0)
+        app.keys().push_wheel({static_cast<float>(x) * scale_x_, static_cast<float>(y) * scale_y_}, notches);
+      return Outcome::None;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

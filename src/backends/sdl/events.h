@@ -17,17 +17,19 @@ namespace sdl {
 
 class EventRouter {
  public:
-  enum class Outcome { None, Quit, Background, Foreground, Resized, Redraw, DeviceReset };
+  enum class Outcome { None, Quit, Background, Foreground, Resized, Redraw, DeviceReset, FullScreen };
 
   // The window's size in points (mouse coordinates) and its drawable size in
   // pixels (the screen the game sees); they differ on high-density displays.
   void set_sizes(int window_w, int window_h, int pixels_w, int pixels_h);
 
-  // Sends pointer events to the game (or to the advert while it shows) and
-  // says what else the event asks of the loop.
+  // Sends pointer events, keys and wheel turns to the game (or to the
+  // advert while it shows) and says what else the event asks of the loop
+  // (FullScreen: F11 or Alt+Enter was pressed).
   Outcome route(const SDL_Event& e, pf::App& app, pf::SimulatedAds* ads);
 
  private:
+  void key(const SDL_KeyboardEvent& e, pf::App& app, pf::SimulatedAds* ads, Outcome& out);
   void pointer(int kind, float x, float y, int finger, pf::App& app, pf::SimulatedAds* ads);
   int finger_number(SDL_FingerID id);
 

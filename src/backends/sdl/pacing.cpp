@@ -19,6 +19,8 @@ bool is_touch(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYDOWN:
       return true;
     case SDL_MOUSEMOTION:
       return e.motion.state != 0;  // a drag, not the mouse passing over

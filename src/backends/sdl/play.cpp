@@ -8,6 +8,7 @@
 
 #include "backends/sdl/atlas.h"
 #include "backends/sdl/renderer_choice.h"
+#include "backends/sdl/window_icon.h"
 #include "platform/file_prefs.h"
 #include "state/class_wide.h"
 
@@ -44,14 +45,23 @@ PlayerStore open_player_store(const std::string& file, const std::string& no_fol
 // --- Screen ---------------------------------------------------------------
 
 std::unique_ptr<Screen> Screen::open(int w, int h, const std::string& assets, std::string& error) {
+  return open(WindowPlace{{0, 0, w, h}, false}, true, kMinWindowW, kMinWindowH, assets, error);
+}
+
+std::unique_ptr<Screen> Screen::open(const WindowPlace& place, bool centred, int min_w, int min_h,
+                                     const std::string& assets, std::string& error) {
   std::unique_ptr<Screen> s(new Screen());
-  s->window_ = SDL_CreateWindow("Pawfuse", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  const Rect& r = place.rect;
+  s->window_ = SDL_CreateWindow("Pawfuse", centred ? SDL_WINDOWPOS_CENTERED : r.x,
+                                centred ? SDL_WINDOWPOS_CENTERED : r.y, r.w, r.h,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!s->window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(s->window_, 180, 320);
+  SDL_SetWindowMinimumSize(s->window_, std::min(min_w, r.w), std::min(min_h, r.h));
+  if (!set_window_icon(s->window_, assets))
+    std::cerr << "pawfuse: no icon for the window beside " << assets << '\n';
   Drawing drawing = choose_drawing(s->window_);
   s->renderer_ = drawing.renderer;
   s->drawing_ = drawing.name;
@@ -110,6 +120,34 @@ void Screen::pixel_size(int& w, int& h) const {
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
 }
 
+void Screen::set_full_screen(bool on) {
+  if (on == full_screen()) return;
+  if (on) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  }
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Back at the size it had, which not every system restores by itself (the
+  // window manager puts it back in its place).
+  if (!on && windowed_.w > 0) SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+  // The surface of the old size goes; the next frame is drawn whole.
+  forget_still_layers();
+}
+
+WindowPlace Screen::place() const {
+  WindowPlace p;
+  p.full_screen = full_screen();
+  if (p.full_screen) {
+    p.rect = windowed_;
+  } else {
+    SDL_GetWindowPosition(window_, &p.rect.x, &p.rect.y);
+    SDL_GetWindowSize(window_, &p.rect.w, &p.rect.h);
+  }
+  return p;
+}
+
+bool Screen::full_screen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
 void Screen::window_size(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
 
 void Screen::sync_sizes(SdlSystem& system, EventRouter& router) const {
@@ -122,7 +160,8 @@ void Screen::sync_sizes(SdlSystem& system, EventRouter& router) const {
   float dpi = 0;
   int display = SDL_GetWindowDisplayIndex(window_);
   if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0) dpi = 0;
-  system.set_pixels_per_dp(pixels_per_dp(dpi, ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1));
+  const float pixel_ratio = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1;
+  system.set_pixels_per_dp(pixels_per_dp(dpi, std::max(pixel_ratio, display_scale_)));
 }
 
 void Screen::set_notice(std::string text, double seconds) {
@@ -323,6 +362,11 @@ void PlayLoop::handle(const SDL_Event& e) {
       screen_.reset_textures();
       force_ = true;
       break;
+    case EventRouter::Outcome::FullScreen:
+      screen_.set_full_screen(!screen_.full_screen());
+      screen_.sync_sizes(system_, router_);
+      force_ = true;
+      break;
     case EventRouter::Outcome::None:
       break;
   }
@@ -409,6 +453,11 @@ void ScriptPresenter::present(pf::App& app) {
     }
   }
   screen_.show(app, ads, force);
+}
+
+void ScriptPresenter::set_full_screen(bool on) {
+  screen_.set_full_screen(on);
+  screen_.sync_sizes(system_, router_);
 }
 
 std::string ScriptPresenter::screenshot(pf::App& app, const std::string& file) {

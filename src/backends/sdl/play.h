@@ -15,6 +15,7 @@
 #include "backends/sdl/sdl_system.h"
 #include "backends/sdl/sdl_text.h"
 #include "backends/sdl/surface_painter.h"
+#include "backends/sdl/window_place.h"
 #include "platform/ads.h"
 #include "platform/app.h"
 #include "platform/file_prefs.h"
@@ -49,8 +50,13 @@ constexpr double kNoticeSeconds = 12;
 
 class Screen {
  public:
-  // Opens a resizable window of `w` x `h` points; null with `error` set on failure.
+  // Opens a resizable window of `w` x `h` points, centred; null with `error` set on failure.
   static std::unique_ptr<Screen> open(int w, int h, const std::string& assets, std::string& error);
+  // Opens the window at `place` (centred at its size when `centred`), no
+  // smaller than `min_w` x `min_h` unless the place itself is; out of full
+  // screen, which the caller asks for once the window is where it belongs.
+  static std::unique_ptr<Screen> open(const WindowPlace& place, bool centred, int min_w, int min_h,
+                                      const std::string& assets, std::string& error);
   ~Screen();
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
@@ -63,6 +69,14 @@ class Screen {
   const TtfFonts& fonts() const { return *fonts_; }
   void pixel_size(int& w, int& h) const;
   void window_size(int& w, int& h) const;
+  // Full screen (on the desktop's own mode) or back to the window it was.
+  void set_full_screen(bool on);
+  bool full_screen() const;
+  // Where the window is, out of full screen, and whether it is in it: what
+  // the next start opens at.
+  WindowPlace place() const;
+  // The desktop's scale (display_scale.h): touches are measured by it.
+  void set_display_scale(float scale) { display_scale_ = scale; }
   // Keeps the system's screen size and the router's scale current.
   void sync_sizes(SdlSystem& system, EventRouter& router) const;
 
@@ -102,6 +116,8 @@ class Screen {
   bool shown_any_ = false;
   std::string notice_;
   uint64_t notice_until_ = 0;  // SDL ticks
+  Rect windowed_;              // the window's own area before full screen
+  float display_scale_ = 1;
 };
 
 // The game as one process run sees it. A restart is a fresh process start
@@ -118,6 +134,9 @@ class Session {
   // What PlayerStore says; see there.
   const std::string& refusal() const { return store_.refusal; }
   const std::string& notice() const { return store_.notice; }
+  // Whether the game is kept in a file that takes its saves: only then does
+  // anything else (the window's place) go beside it.
+  bool saving() const { return store_.file && store_.notice.empty() && !store_.file->failing(); }
 
   pf::App& app() { return *app_; }
   pf::SimulatedAds& ads() { return ads_; }
@@ -183,6 +202,7 @@ class ScriptPresenter : public Presenter {
   ScriptPresenter(Screen& screen, SdlSystem& system);
   void present(pf::App& app) override;
   std::string screenshot(pf::App& app, const std::string& file) override;
+  void set_full_screen(bool on) override;
 
  private:
   Screen& screen_;

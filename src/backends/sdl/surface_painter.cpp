@@ -618,8 +618,7 @@ const std::vector<SDL_Rect>& SurfacePainter::paint(SDL_Surface* target,
               target->h != h_ || target->format->format != format_;
   std::vector<pf::DrawCommand> frame = commands;
   for (pf::DrawCommand& d : advert_commands(target->w, target->h, advert)) frame.push_back(std::move(d));
-  bool repeat = frame.size() == last_frame_.size() &&
-                std::equal(frame.begin(), frame.end(), last_frame_.begin(), pf::same_drawing);
+  bool repeat = pf::same_drawings(frame, last_frame_);
   if (full) start_on(target);
   // Without memory for the layer, every frame is drawn whole.
   if (!layer_.image()) full = true;

@@ -25,6 +25,7 @@
 #include "content/scenes.h"
 #include "main_screen/game.h"
 #include "platform/app.h"
+#include "platform/draw_list_diff.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "state/class_wide.h"
@@ -469,7 +470,7 @@ EM_BOOL frame(double now_ms, void*) {
   // Nor is the game under the advert, which covers it all.
   std::vector<pf::DrawCommand> list = pf::build_draw_list(app->scene(), app->camera(), w.measure);
   bool covered = w.ads->showing() && !w.shown.empty();
-  if (!covered && (resized || w.canvas.take_changed() || !same_picture(list, w.shown))) {
+  if (!covered && (resized || w.canvas.take_changed() || !pf::same_drawings(list, w.shown))) {
     // A picture is painted whole: while one of its sprites is still being
     // fetched or decoded, the last picture stays and the game waits.
     if (w.canvas.sprites_loading(list) > 0) {

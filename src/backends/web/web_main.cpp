@@ -12,7 +12,6 @@
 #include <string>
 
 #include "backends/headless/dump.h"
-#include "backends/web/same_picture.h"
 #include "backends/web/web_audio.h"
 #include "backends/web/web_canvas.h"
 #include "backends/web/web_haptics.h"

@@ -12,10 +12,10 @@
 #include "backends/headless/runner.h"
 #include "backends/headless/script.h"
 #include "backends/headless/text_width_table.h"
-#include "backends/web/same_picture.h"
 #include "backends/web/web_canvas.h"
 #include "content/scenes.h"
 #include "platform/draw_list.h"
+#include "platform/draw_list_diff.h"
 #include "state/class_wide.h"
 
 namespace {
@@ -76,7 +76,7 @@ class CanvasPresenter : public Presenter {
  private:
   void paint(pf::App& app) {
     std::vector<pf::DrawCommand> list = pf::build_draw_list(app.scene(), app.camera(), measure_);
-    if (!canvas_.take_changed() && same_picture(list, shown_)) return;
+    if (!canvas_.take_changed() && pf::same_drawings(list, shown_)) return;
     canvas_.draw(list);
     shown_ = std::move(list);
   }

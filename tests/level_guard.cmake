@@ -16,14 +16,9 @@ file(WRITE ${tables} "// Every table with a row per level, and the texts its row
 #include \"main_screen/era_table.h\"
 ")
 
-function(compile result output include_first)
-  execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only ${include_first} -I${SRC} ${tables}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(${result} ${rc} PARENT_SCOPE)
-  set(${output} "${out}${err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/syntax_check.cmake)
 
-compile(rc out "")
+compile_syntax(rc out "" ${tables})
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the tables do not compile as they are:\n${out}")
 endif()
@@ -38,7 +33,7 @@ math(EXPR raised "${CMAKE_MATCH_1} + 1")
 string(REPLACE "${found}" "inline constexpr int kMaxLevel = ${raised};" header "${header}")
 file(WRITE ${WORK}/raised/creatures/level_table.h "${header}")
 
-compile(rc out "-I${WORK}/raised")
+compile_syntax(rc out "-I${WORK}/raised" ${tables})
 if(rc EQUAL 0)
   message(FATAL_ERROR "kMaxLevel = ${raised} with no row added compiled cleanly")
 endif()

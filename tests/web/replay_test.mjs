@@ -251,8 +251,9 @@ async function openPage(engine, url) {
 
 // Plays a script; at each screenshot hands the canvas's PNG to onPicture.
 // Answers the lines `dump` printed and the canvas's size.
-async function replay(engine, args, text, onPicture) {
-  const begun = await engine.run(`window.pawfuseReplay.begin(${JSON.stringify(args)}, ${JSON.stringify(text)})`);
+async function replay(engine, args, text, onPicture, files) {
+  const begun = await engine.run(`window.pawfuseReplay.begin(${JSON.stringify(args)}, ${JSON.stringify(text)}, ` +
+                                 `${JSON.stringify(files || {})})`);
   check(!begun.error, `the page refused the script: ${begun.error}`);
   const output = [];
   for (;;) {
@@ -269,9 +270,12 @@ async function replay(engine, args, text, onPicture) {
 
 // --- The same dump as headless --------------------------------------------------
 
-function headless(args, text, width, height) {
+// The runner on the same script, standing where `file` does (its includes
+// are found beside it).
+function headless(args, text, width, height, file) {
   const r = spawnSync(pawfuse, ['--headless', '--script', '-', ...args.split(/\s+/).filter(Boolean),
-                                '--screen', `${width}x${height}`], { input: text, encoding: 'utf8' });
+                                '--screen', `${width}x${height}`],
+                      { input: text, encoding: 'utf8', cwd: path.dirname(file) });
   check(r.status === 0, `headless: ${r.stderr}`);
   return r.stdout.split('\n').filter((l) => l);
 }
@@ -297,11 +301,25 @@ function comparable(dump) {
   return dump;
 }
 
+// The files a script includes, and those they include, by path from the
+// repository (the page is handed them as its runner reads them from disk).
+async function includedFiles(file, into = {}) {
+  for (const m of (await readFile(file, 'utf8')).matchAll(/^include\s+"?([^"\s]+)"?\s*$/gm)) {
+    const found = path.resolve(path.dirname(file), m[1]), rel = path.relative(repo, found);
+    if (into[rel] !== undefined) continue;
+    into[rel] = await readFile(found, 'utf8');
+    await includedFiles(found, into);
+  }
+  return into;
+}
+
 async function sameDumps(engine, name) {
-  const text = await readFile(path.join(repo, 'tests/scripts', `${name}.pfs`), 'utf8');
+  const file = path.join(repo, 'tests/scripts', `${name}.pfs`);
+  const text = await readFile(file, 'utf8');
   const script = `${text}\ndump\n`;
-  const page = await replay(engine, scriptArgs(text), script);
-  const native = headless(scriptArgs(text), script, page.width, page.height);
+  const where = { script: path.relative(repo, file), files: await includedFiles(file) };
+  const page = await replay(engine, scriptArgs(text), script, null, where);
+  const native = headless(scriptArgs(text), script, page.width, page.height, file);
   check(page.output.length === native.length,
         `${name}: the page printed ${page.output.length} dumps, headless ${native.length}`);
   page.output.forEach((line, i) => {

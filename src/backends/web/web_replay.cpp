@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,9 +23,11 @@
 namespace {
 
 // clang-format off
-// window.pawfuseReplay.begin(args, script) starts a script with the runner's
-// options ("--seed 3 --frame-time 0.02"; the screen is the canvas) once every
-// sprite and font has arrived, so that no picture waits for one;
+// window.pawfuseReplay.begin(args, script, files) starts a script with the
+// runner's options ("--seed 3 --frame-time 0.02"; the screen is the canvas)
+// once every sprite and font has arrived, so that no picture waits for one;
+// files (optional) says where the script stands and holds what it includes,
+// {script: "tests/scripts/a/b.pfs", files: {"tests/script_steps/c.pfs": text}};
 // step() runs its commands up to the next screenshot, or to the end;
 // widths() tells how wide the texts it laid out were (--text-widths).
 EM_JS(void, pfw_replay_expose, (), {
@@ -42,9 +46,9 @@ EM_JS(void, pfw_replay_expose, (), {
   };
   const ready = () => Promise.all([ Module.pfw.allSprites, document.fonts.ready ]);
   const replay = Object.freeze({
-    begin : async (args, script) => {
+    begin : async (args, script, files) => {
       await ready();
-      return call(_pawfuse_replay_begin, String(args || ""), String(script));
+      return call(_pawfuse_replay_begin, String(args || ""), String(script), JSON.stringify(files || {}));
     },
     step : () => call(_pawfuse_replay_step),
     widths : () => call(_pawfuse_replay_widths),
@@ -138,7 +142,30 @@ const char* replay_dump() {
   return answer(replay->runner->snapshot());
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_replay_begin(const char* args, const char* script) {
+namespace {
+
+// The folder of the in-memory file system the scripts' files are written to.
+constexpr const char* kReplayFolder = "/replay/";
+
+// Writes {path: text} under kReplayFolder, for `include`; returns an error text, or empty.
+std::string write_files(const nlohmann::json& files) {
+  for (const auto& [rel, text] : files.items()) {
+    if (!text.is_string() || rel.empty() || rel[0] == '/' || rel.find("..") != std::string::npos)
+      return "the page takes files by relative path and text, not " + rel;
+    std::filesystem::path path = std::filesystem::path(kReplayFolder) / rel;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path);
+    out << text.get<std::string>();
+    if (!out) return "cannot write " + path.string();
+  }
+  return {};
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_replay_begin(const char* args, const char* script,
+                                                                 const char* files) {
   if (!replay) return answer({{"error", "the page was not opened with ?replay"}});
   std::vector<std::string> words, rest;
   std::istringstream split(args);
@@ -157,7 +184,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_replay_begin(const char* arg
   }
   RunnerServices services;
   services.text = &replay->layout;  // texts wrap as the page draws them
+  const nlohmann::json named = nlohmann::json::parse(files, nullptr, false);
+  if (!named.is_object()) return answer({{"error", "files must be a JSON object"}});
+  if (std::string e = write_files(named["files"].is_object() ? named["files"] : nlohmann::json::object());
+      !e.empty())
+    return answer({{"error", e}});
   replay->runner = std::make_unique<Runner>(opt, &replay->presenter, services);
+  // `include` finds its files beside the script's own path.
+  if (named.contains("script") && named["script"].is_string())
+    replay->runner->set_script_path(kReplayFolder + named["script"].get<std::string>());
   std::istringstream in(script);
   replay->lines = parse_script(in);
   replay->next = 0;

@@ -133,6 +133,7 @@ play-web: web
 	@echo "Pawfuse plays at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/page
 
+# The replay test also needs the window (its pictures are the reference).
 test-web: web build
 	@bash scripts/install-web-deps.sh
 	node tests/web/browser_test.mjs $(WEB_BUILD)
@@ -140,6 +141,7 @@ test-web: web build
 	node tests/web/drawing_test.mjs $(WEB_BUILD)
 	node tests/web/transfer_test.mjs $(WEB_BUILD) $(BUILD)/pawfuse
 	node tests/web/webkit_once_test.mjs $(WEB_BUILD)
+	node tests/web/replay_test.mjs $(WEB_BUILD) --native $(BUILD)
 
 # Lighthouse's mobile report on the page (not part of `make test`): the
 # scores and paints of LIGHTHOUSE_RUNS first visits, median, lowest and

@@ -107,12 +107,18 @@ set(PAWFUSE_GAME_SOURCES
 set(PAWFUSE_DUMP_SOURCES
   src/backends/headless/dump.cpp)
 
+# The script runner and its reader, which the page also links to replay
+# a script.
+set(PAWFUSE_RUNNER_SOURCES
+  ${PAWFUSE_DUMP_SOURCES}
+  src/backends/headless/runner.cpp
+  src/backends/headless/script.cpp
+  src/backends/headless/text_width_table.cpp)
+
 # The headless backend: the script runner and the random player.
 set(PAWFUSE_HEADLESS_SOURCES
-  ${PAWFUSE_DUMP_SOURCES}
-  src/backends/headless/bot.cpp
-  src/backends/headless/runner.cpp
-  src/backends/headless/script.cpp)
+  ${PAWFUSE_RUNNER_SOURCES}
+  src/backends/headless/bot.cpp)
 
 # The window: SDL2 drawing, input, sound, store file and locale.
 set(PAWFUSE_SDL_SOURCES
@@ -145,6 +151,11 @@ set(PAWFUSE_WEB_SOURCES
   src/backends/web/web_system.cpp
   src/backends/web/web_transfer.cpp)
 
+# The page of the tests that replays runner scripts on the canvas (with the
+# runner's sources; players never get it).
+set(PAWFUSE_WEB_REPLAY_SOURCES
+  src/backends/web/web_replay.cpp)
+
 set(PAWFUSE_APP_SOURCES
   src/app/main.cpp
   src/app/progress_cli.cpp)
@@ -161,7 +172,7 @@ endfunction()
 # Every source file under src/ is in exactly one list above.
 file(GLOB_RECURSE pawfuse_found RELATIVE ${PAWFUSE_ROOT} CONFIGURE_DEPENDS ${PAWFUSE_ROOT}/src/*.cpp)
 set(pawfuse_listed ${PAWFUSE_ENGINE_SOURCES} ${PAWFUSE_GAME_SOURCES} ${PAWFUSE_HEADLESS_SOURCES}
-  ${PAWFUSE_SDL_SOURCES} ${PAWFUSE_WEB_SOURCES} ${PAWFUSE_APP_SOURCES})
+  ${PAWFUSE_SDL_SOURCES} ${PAWFUSE_WEB_SOURCES} ${PAWFUSE_WEB_REPLAY_SOURCES} ${PAWFUSE_APP_SOURCES})
 list(REMOVE_DUPLICATES pawfuse_listed)
 foreach(f ${pawfuse_found})
   if(NOT f IN_LIST pawfuse_listed)

@@ -85,6 +85,19 @@ target_link_options(pawfuse PRIVATE
   --pre-js ${PAWFUSE_MANIFEST_JS})
 set_property(TARGET pawfuse APPEND PROPERTY LINK_DEPENDS ${PAWFUSE_MANIFEST_JS})
 
+# The same page for the tests, as pawfuse-replay.js and .wasm: it plays the
+# runner scripts a test hands it (tests/web/replay_test.mjs serves it in
+# place of pawfuse.js). The runner weighs about 80 KB gzipped, which the
+# player's page does without.
+add_executable(pawfuse_replay ${PAWFUSE_WEB_SOURCES} ${PAWFUSE_WEB_REPLAY_SOURCES} ${PAWFUSE_RUNNER_SOURCES})
+target_link_libraries(pawfuse_replay PRIVATE pawfuse_game nlohmann_json::nlohmann_json)
+target_compile_definitions(pawfuse_replay PRIVATE PAWFUSE_VERSION="${PROJECT_VERSION}" PAWFUSE_REPLAY=1)
+set_target_properties(pawfuse_replay PROPERTIES OUTPUT_NAME pawfuse-replay SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+get_target_property(pawfuse_link_options pawfuse LINK_OPTIONS)
+target_link_options(pawfuse_replay PRIVATE ${pawfuse_link_options})
+set_property(TARGET pawfuse_replay APPEND PROPERTY LINK_DEPENDS ${PAWFUSE_MANIFEST_JS})
+
 # The page and the assets next to the program.
 set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
   ${CMAKE_SOURCE_DIR}/web/page.css)

@@ -27,6 +27,7 @@ void usage() {
                "               [--ads-game-id ID] [--privacy-url URL] [--verbose] [--bot SEED]\n"
                "       pawfuse [--prefs STORE] --export FILE|-\n"
                "       pawfuse [--prefs STORE] --import FILE|-\n"
+               "               [--text-widths FILE]\n"
                "       pawfuse --version\n";
 }
 

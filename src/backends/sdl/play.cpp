@@ -221,7 +221,7 @@ void Screen::present() {
 }
 
 bool Screen::show(pf::App& app, const pf::SimulatedAds* ads, bool force) {
-  std::vector<pf::DrawCommand> now = pf::build_draw_list(app.scene(), app.camera(), *fonts_);
+  std::vector<pf::DrawCommand> now = pf::build_draw_list(app.scene(), app.camera(), app.text_measure());
   add_notice(now);
   // Most frames of a calm screen draw what is already there; skipping them
   // is what keeps an idle game from spending a core on redrawing.
@@ -236,9 +236,12 @@ bool Screen::show(pf::App& app, const pf::SimulatedAds* ads, bool force) {
 }
 
 std::string Screen::screenshot(pf::App& app, const pf::SimulatedAds* ads, const std::string& file) {
-  std::vector<pf::DrawCommand> list = pf::build_draw_list(app.scene(), app.camera(), *fonts_);
+  std::vector<pf::DrawCommand> list = pf::build_draw_list(app.scene(), app.camera(), app.text_measure());
   add_notice(list);
-  paint(app, ads, std::move(list));
+  paint(app, ads, list);
+  // A sprite met at a new size was scaled from the nearest size it had; the
+  // picture is kept as a calm screen shows it a frame later, drawn at its size.
+  if (surface_painter_ && surface_painter_->provisional()) paint(app, ads, std::move(list));
   // Read before presenting: after a present a renderer's back buffer is undefined.
   std::string err = surface_painter_ ? surface_painter_->save_png(file) : painter_->save_png(file);
   present();

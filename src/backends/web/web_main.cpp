@@ -17,6 +17,9 @@
 #include "backends/web/web_haptics.h"
 #include "backends/web/web_pacing.h"
 #include "backends/web/web_prefs.h"
+#ifdef PAWFUSE_REPLAY
+#include "backends/web/web_replay.h"
+#endif
 #include "backends/web/web_system.h"
 #include "backends/web/web_transfer.h"
 #include "content/scenes.h"
@@ -515,6 +518,9 @@ EM_BOOL frame(double now_ms, void*) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_dump(const char*) {
   static std::string out;
+#ifdef PAWFUSE_REPLAY
+  if (const char* replayed = replay_dump()) return replayed;
+#endif
   if (!web || !web->app) return "null";
   nlohmann::json j = dump_game(*web->app);
   j["sounds"] = web->sounds;
@@ -613,6 +619,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_locate(const char* selector)
 int main() {
   // The console names the version, for a player's bug report.
   emscripten_console_log("Pawfuse " PAWFUSE_VERSION);
+#ifdef PAWFUSE_REPLAY
+  // The tests' page: it plays the runner scripts a test hands it.
+  start_replay(static_cast<float>(std::clamp(pfw_query_int("pixels", kPixelRatioCap), 1, 4)));
+  pfw_expose();
+  return 0;
+#endif
   web = new Web();  // lives as long as the page
   int seed = pfw_query_int("seed", -1);
   web->seed = seed >= 0 ? static_cast<uint64_t>(seed) : static_cast<uint64_t>(pfw_random_seed());

@@ -30,7 +30,8 @@ test-native: build
 # The benchmarks of bench/, then every aim of the window and the page side by
 # side with a saved build of the commit before the changed-box drawing
 # (bench/baseline.sh keeps it in build-baseline/): median, lowest and highest
-# of BENCH_RUNS runs each (bench/compare.py).
+# of BENCH_RUNS runs each (bench/compare.py); then the page's first visit on
+# an emulated 3G link (bench/first_visit.mjs). `make lighthouse` is apart.
 BASELINE_BUILD ?= build-baseline
 BENCH_RUNS ?= 5
 
@@ -38,8 +39,9 @@ bench: build
 	./$(BUILD)/bench/pawfuse_bench
 	@JOBS=$(JOBS) bash bench/baseline.sh $(BASELINE_BUILD)
 	@if command -v emcmake >/dev/null; then $(MAKE) --no-print-directory web && bash scripts/install-web-deps.sh; fi
-	python3 bench/compare.py --this $(BUILD) --baseline $(BASELINE_BUILD) --this-web $(WEB_BUILD) \
+	python3 bench/compare.py --this $(BUILD) --baseline $(BASELINE_BUILD) --this-web $(WEB_BUILD)/page \
 	  --runs $(BENCH_RUNS) --json $(BUILD)/bench-aims.json
+	@if [ -f $(WEB_BUILD)/page/pawfuse.wasm ]; then node bench/first_visit.mjs $(WEB_BUILD)/page --runs $(BENCH_RUNS); fi
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
@@ -108,19 +110,19 @@ stress: build build-asan
 	python3 tests/crash/kill_test.py --binary $(BUILD)/pawfuse --kills $(STRESS_KILLS) --jobs 2
 	$(SANITIZER_ENV) PAWFUSE_SOAK_HOURS=$(STRESS_SOAK_HOURS) ./$(ASAN_BUILD)/tests/soak/pawfuse_soak
 
-
 # --- The browser build -------------------------------------------------------
-# `make web` builds the page into build-web/ with Debian's emscripten (no SDL:
-# its emscripten port downloads itself); `make play-web` serves it on this
-# machine; `make test-web` plays it in Debian's chromium at a phone's size
-# (and checks that drawing only what changed shows what drawing it all does).
+# `make web` builds the page with Debian's emscripten (no SDL: its emscripten
+# port downloads itself) into build-web/, what it ships into build-web/page/;
+# `make play-web` serves that folder on this machine; `make test-web` plays it
+# in Debian's chromium at a phone's size (and checks that drawing only what
+# changed shows what drawing it all does).
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 # Warnings stop our own builds of the page.
 WEB_CMAKE_FLAGS ?= -DPAWFUSE_WERROR=ON
 
-.PHONY: web play-web test-web
+.PHONY: web play-web test-web lighthouse
 
 web:
 	@bash scripts/install-web-deps.sh --build
@@ -129,10 +131,23 @@ web:
 
 play-web: web
 	@echo "Pawfuse plays at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
-	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/page
 
-test-web: web
+# The replay test also needs the window (its pictures are the reference).
+test-web: web build
 	@bash scripts/install-web-deps.sh
 	node tests/web/browser_test.mjs $(WEB_BUILD)
 	node tests/web/tab_lock_test.mjs $(WEB_BUILD)
 	node tests/web/drawing_test.mjs $(WEB_BUILD)
+	node tests/web/transfer_test.mjs $(WEB_BUILD) $(BUILD)/pawfuse
+	node tests/web/webkit_once_test.mjs $(WEB_BUILD)
+	node tests/web/replay_test.mjs $(WEB_BUILD) --native $(BUILD)
+
+# Lighthouse's mobile report on the page (not part of `make test`): the
+# scores and paints of LIGHTHOUSE_RUNS first visits, median, lowest and
+# highest beside the aims; the last report in $(WEB_BUILD)/lighthouse/.
+LIGHTHOUSE_RUNS ?= 3
+
+lighthouse: web
+	@bash scripts/install-web-deps.sh
+	CHROME_PATH=/usr/bin/chromium node bench/lighthouse.mjs $(WEB_BUILD)/page --runs $(LIGHTHOUSE_RUNS) --out $(WEB_BUILD)/lighthouse

@@ -100,8 +100,9 @@ def under_xvfb(binary, software, seconds=10, settle=2):
             xvfb.wait(timeout=20)
 
 
-def web_figures(page_dir, seconds, pixels=None):
+def web_figures(page_dir, seconds, pixels=None, scale=None):
     extra = ["--pixels", str(pixels)] if pixels else []
+    extra += ["--scale", str(scale)] if scale else []
     out = subprocess.run(["node", os.path.join(HERE, "web_bench.mjs"), page_dir, "--seconds", str(seconds)] + extra,
                          env=dict(os.environ, NODE_PATH="/usr/share/nodejs"), cwd=ROOT,
                          capture_output=True, text=True, check=True).stdout
@@ -142,6 +143,10 @@ AIMS = [
     ("web_chromium", "  every chromium process together", "% of a core", "", None),
     ("web3_touched", "page with its backing store at 3x (?pixels=3), dragging", "frames/s", "", None),
     ("web3_renderer", "page at 3x left alone: the renderer process", "% of a core", "", None),
+    ("web2_renderer", "page at 390 x 844 @2 left alone: the renderer process", "% of a core", "", None),
+    ("web2_rest_renderer", "  the same from 12 s after the last touch", "% of a core", "at most 8 %",
+     lambda m, r: m <= 8),
+    ("web2_rest_fps", "  its frames a second then", "frames/s", "", None),
 ]
 
 
@@ -149,7 +154,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--this", default="build")
     ap.add_argument("--baseline", default="build-baseline")
-    ap.add_argument("--this-web", default="build-web")
+    ap.add_argument("--this-web", default="build-web/page")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--json")
     a = ap.parse_args()
@@ -193,6 +198,10 @@ def main():
                 w = web_figures(os.path.abspath(pages[build]), 8, pixels=3)
                 f.add("web3_touched", build, w["touched_fps"])
                 f.add("web3_renderer", build, w["renderer_percent"])
+                w = web_figures(os.path.abspath(pages[build]), 8, scale=2)
+                f.add("web2_renderer", build, w["renderer_percent"])
+                f.add("web2_rest_renderer", build, w["rest_renderer_percent"])
+                f.add("web2_rest_fps", build, w["rest_fps"])
 
     def cell(s, unit):
         if not s:

@@ -2,8 +2,12 @@
 // chromium at a 390 x 844 phone screen at devicePixelRatio 3, the way the
 // browser test runs it (headless, no GPU).
 //
-//   node bench/web_bench.mjs BUILD_DIR [--seconds S] [--pixels N]
+//   node bench/web_bench.mjs PAGE_DIR [--seconds S] [--pixels N] [--scale N]
 //
+// PAGE_DIR is the folder the page is served from (build-web/page; a build
+// folder holding page/ stands for that).
+//
+// --scale N is the phone's devicePixelRatio (3 by default).
 // --pixels N asks the page for N canvas pixels per CSS pixel (`?pixels=N`:
 // the page caps the backing store, this lifts the cap); by default the page
 // draws as it would on such a phone.
@@ -11,11 +15,13 @@
 // Prints one JSON line: the frames a second while a finger drags a dog
 // around (`touched_fps`), the frames a second and the renderer process's
 // share of a core while nobody touches it (`calm_fps`, `renderer_percent`),
-// and every chromium process's share together (`chromium_percent`).
+// and every chromium process's share together (`chromium_percent`), then
+// the same from 12 s after the last touch on (`rest_fps`,
+// `rest_renderer_percent`, `rest_chromium_percent`).
 // Frames are the game's own frames (the dump's frame counter).
 import { createServer } from 'node:http';
 import { readFile, readdir } from 'node:fs/promises';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -24,12 +30,15 @@ const secondsAt = args.indexOf('--seconds');
 const seconds = secondsAt >= 0 ? Number(args.splice(secondsAt, 2)[1]) : 8;
 const pixelsAt = args.indexOf('--pixels');
 const pixels = pixelsAt >= 0 ? `&pixels=${Number(args.splice(pixelsAt, 2)[1])}` : '';
-const root = path.resolve(args[0] || 'build-web');
+const scaleAt = args.indexOf('--scale');
+const scale = scaleAt >= 0 ? Number(args.splice(scaleAt, 2)[1]) : 3;
+const given = path.resolve(args[0] || 'build-web');
+const root = existsSync(path.join(given, 'page', 'index.html')) ? path.join(given, 'page') : given;
 const browserPath = process.env.PAWFUSE_CHROMIUM || '/usr/bin/chromium';
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.ogg': 'audio/ogg',
+  '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.ogg': 'audio/ogg',
 };
 
 function serve(dir) {
@@ -99,7 +108,7 @@ async function main() {
   });
   try {
     const context = await browser.newContext({
-      viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: scale, isMobile: true, hasTouch: true,
     });
     await context.addInitScript((store) => localStorage.setItem('pawfuse.store', store), fullFieldStore());
     const page = await context.newPage();
@@ -123,17 +132,26 @@ async function main() {
       return t;
     };
 
-    // Left alone.
-    let f0 = await frame(), s0 = sample(), t0 = Date.now();
-    await page.waitForTimeout(seconds * 1000);
-    let f1 = await frame(), s1 = sample(), t1 = Date.now();
-    const wall = (t1 - t0) / 1000;
-    const share = (pids) => 100 * pids.reduce((a, p) => a + (s1[p] - s0[p]), 0) / ticksPerSecond / wall;
+    // Left alone for `seconds`: the game's frames a second, the busiest
+    // renderer's share of a core (the page's own; spare ones sit idle) and
+    // every chromium process's together.
     const renderers = processes.filter((p) => p.kind === 'renderer').map((p) => p.pid);
-    // The page's own renderer is the busy one; spare ones sit idle.
-    const rendererPercent = Math.max(0, ...renderers.map((p) => share([p])));
-    const chromiumPercent = share(processes.map((p) => p.pid));
-    const calmFps = (f1 - f0) / wall;
+    const leftAlone = async () => {
+      const f0 = await frame(), s0 = sample(), t0 = Date.now();
+      await page.waitForTimeout(seconds * 1000);
+      const f1 = await frame(), s1 = sample(), wall = (Date.now() - t0) / 1000;
+      const share = (pids) => 100 * pids.reduce((a, p) => a + (s1[p] - s0[p]), 0) / ticksPerSecond / wall;
+      return { fps: (f1 - f0) / wall, renderer: Math.max(0, ...renderers.map((p) => share([p]))),
+               chromium: share(processes.map((p) => p.pid)) };
+    };
+    const lastTouch = Date.now() - 3000;
+    const calm = await leftAlone();
+    const rendererPercent = calm.renderer, chromiumPercent = calm.chromium, calmFps = calm.fps;
+    // Long after the last touch (the page's slower pace from 10 s on).
+    await page.waitForTimeout(Math.max(0, lastTouch + 12000 - Date.now()));
+    const rest = await leftAlone();
+
+    let f0, f1, t0, t1;
 
     // A finger drags a dog round in circles.
     const cdp = await context.newCDPSession(page);
@@ -159,8 +177,9 @@ async function main() {
       return `${c.width}x${c.height}`;
     });
     console.log(JSON.stringify({
-      canvas, touched_fps: touchedFps, calm_fps: calmFps, renderer_percent: rendererPercent,
-      chromium_percent: chromiumPercent, seconds,
+      canvas, scale, touched_fps: touchedFps, calm_fps: calmFps, renderer_percent: rendererPercent,
+      chromium_percent: chromiumPercent, rest_fps: rest.fps, rest_renderer_percent: rest.renderer,
+      rest_chromium_percent: rest.chromium, seconds,
     }));
   } finally {
     await browser.close();

@@ -19,11 +19,13 @@ set(PAWFUSE_ENGINE_SOURCES
   src/platform/file_prefs.cpp
   src/platform/input.cpp
   src/platform/keys.cpp
+  src/platform/kept_game_file.cpp
   src/platform/language_names.cpp
   src/platform/object.cpp
   src/platform/physics.cpp
   src/platform/prefs.cpp
   src/platform/prefs_format.cpp
+  src/platform/progress_code.cpp
   src/platform/random.cpp
   src/platform/scene.cpp
   src/platform/services.cpp
@@ -54,6 +56,7 @@ set(PAWFUSE_GAME_SOURCES
   src/main_screen/privacy_page.cpp
   src/main_screen/settings_menu.cpp
   src/creatures/aimed_twin.cpp
+  src/main_screen/transfer_menu.cpp
   src/creatures/anim_dead.cpp
   src/creatures/coin_flight.cpp
   src/creatures/drag_drop.cpp
@@ -75,6 +78,7 @@ set(PAWFUSE_GAME_SOURCES
   src/economy/upgrades.cpp
   src/economy/welcome_back.cpp
   src/persistence/save_load.cpp
+  src/persistence/stored_game.cpp
   src/persistence/wall_time.cpp
   src/scenes/final.cpp
   src/scenes/intro.cpp
@@ -95,6 +99,7 @@ set(PAWFUSE_GAME_SOURCES
   src/content/main_scene.cpp
   src/content/main_scene_economy.cpp
   src/content/main_scene_persistence.cpp
+  src/content/main_transfer.cpp
   src/content/main_welcome_back.cpp
   src/content/scenes.cpp
   src/content/ui_kit.cpp)
@@ -104,12 +109,18 @@ set(PAWFUSE_GAME_SOURCES
 set(PAWFUSE_DUMP_SOURCES
   src/backends/headless/dump.cpp)
 
+# The script runner and its reader, which the page also links to replay
+# a script.
+set(PAWFUSE_RUNNER_SOURCES
+  ${PAWFUSE_DUMP_SOURCES}
+  src/backends/headless/runner.cpp
+  src/backends/headless/script.cpp
+  src/backends/headless/text_width_table.cpp)
+
 # The headless backend: the script runner and the random player.
 set(PAWFUSE_HEADLESS_SOURCES
-  ${PAWFUSE_DUMP_SOURCES}
-  src/backends/headless/bot.cpp
-  src/backends/headless/runner.cpp
-  src/backends/headless/script.cpp)
+  ${PAWFUSE_RUNNER_SOURCES}
+  src/backends/headless/bot.cpp)
 
 # The window: SDL2 drawing, input, sound, store file and locale.
 set(PAWFUSE_SDL_SOURCES
@@ -124,6 +135,7 @@ set(PAWFUSE_SDL_SOURCES
   src/backends/sdl/sdl_audio.cpp
   src/backends/sdl/sdl_system.cpp
   src/backends/sdl/sdl_text.cpp
+  src/backends/sdl/sdl_transfer.cpp
   src/backends/sdl/sprite_raster.cpp
   src/backends/sdl/surface_painter.cpp
   src/backends/sdl/window.cpp
@@ -138,10 +150,17 @@ set(PAWFUSE_WEB_SOURCES
   src/backends/web/web_haptics.cpp
   src/backends/web/web_main.cpp
   src/backends/web/web_prefs.cpp
-  src/backends/web/web_system.cpp)
+  src/backends/web/web_system.cpp
+  src/backends/web/web_transfer.cpp)
+
+# The page of the tests that replays runner scripts on the canvas (with the
+# runner's sources; players never get it).
+set(PAWFUSE_WEB_REPLAY_SOURCES
+  src/backends/web/web_replay.cpp)
 
 set(PAWFUSE_APP_SOURCES
-  src/app/main.cpp)
+  src/app/main.cpp
+  src/app/progress_cli.cpp)
 
 # Absolute forms, for builds whose own folder is elsewhere (fuzz/).
 function(pawfuse_absolute out)
@@ -155,7 +174,7 @@ endfunction()
 # Every source file under src/ is in exactly one list above.
 file(GLOB_RECURSE pawfuse_found RELATIVE ${PAWFUSE_ROOT} CONFIGURE_DEPENDS ${PAWFUSE_ROOT}/src/*.cpp)
 set(pawfuse_listed ${PAWFUSE_ENGINE_SOURCES} ${PAWFUSE_GAME_SOURCES} ${PAWFUSE_HEADLESS_SOURCES}
-  ${PAWFUSE_SDL_SOURCES} ${PAWFUSE_WEB_SOURCES} ${PAWFUSE_APP_SOURCES})
+  ${PAWFUSE_SDL_SOURCES} ${PAWFUSE_WEB_SOURCES} ${PAWFUSE_WEB_REPLAY_SOURCES} ${PAWFUSE_APP_SOURCES})
 list(REMOVE_DUPLICATES pawfuse_listed)
 foreach(f ${pawfuse_found})
   if(NOT f IN_LIST pawfuse_listed)

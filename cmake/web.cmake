@@ -5,12 +5,21 @@
 #   cmake --preset web && cmake --build --preset web
 #   (or: emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release)
 #
-# The page ends up in build-web/: index.html, pawfuse.js, pawfuse.wasm and
-# assets/, ready to be served as static files.
+# The page ends up in build-web/page/: index.html, pawfuse.js, pawfuse.wasm,
+# assets/ and the app's files (cmake/web_app.cmake), and nothing else, ready
+# to be served as static files. The build's own files stay in build-web/.
 
-# Included from CMakeLists.txt after cmake/compiler.cmake; exceptions are
-# off by default in emscripten, and the game's JSON needs them.
-add_compile_options(-fexceptions)
+# Included from CMakeLists.txt after cmake/compiler.cmake.
+#
+# Built for size: a phone waits for the whole program before the first frame,
+# and a frame's game logic is small next to the browser's drawing. -Oz with
+# link-time optimisation (Debian's emscripten ships the LTO system libraries,
+# and runs Debian's binaryen wasm-opt at the link), the small allocator, and
+# no C++ exception tables: nothing in the game catches, so a throw ends the
+# program either way. Gzipped the program is 132 KiB instead of 207.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(PAWFUSE_WEB_SIZE_FLAGS -Oz -flto)
+add_compile_options(-flto)
 
 # Debian's emscripten runs its JavaScript optimiser under the system node,
 # which finds its modules (acorn, terser) only through NODE_PATH; optimised
@@ -37,11 +46,14 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${PAWFU
 # its assets by web address, next to itself; nothing reads them from a disk.
 include(${CMAKE_CURRENT_LIST_DIR}/libraries.cmake)
 
+# What a web server serves: the page's files only, never the build's.
+set(PAWFUSE_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+file(MAKE_DIRECTORY ${PAWFUSE_PAGE_DIR})
+
 # Which sprites and sounds exist, so the page asks only for files it has
 # (a missing one would be a 404 in the console).
 file(GLOB WEB_SPRITES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sprites/*.svg)
 file(GLOB WEB_SOUNDS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.ogg)
-file(GLOB WEB_FONTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/fonts/*)
 set(sprite_names "")
 foreach(f ${WEB_SPRITES})
   get_filename_component(n ${f} NAME_WE)
@@ -60,9 +72,10 @@ add_executable(pawfuse ${PAWFUSE_WEB_SOURCES} ${PAWFUSE_DUMP_SOURCES})
 target_link_libraries(pawfuse PRIVATE pawfuse_game nlohmann_json::nlohmann_json)
 # The page's console names the version it runs.
 target_compile_definitions(pawfuse PRIVATE PAWFUSE_VERSION="${PROJECT_VERSION}")
-set_target_properties(pawfuse PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set_target_properties(pawfuse PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PAWFUSE_PAGE_DIR})
 target_link_options(pawfuse PRIVATE
-  -fexceptions
+  ${PAWFUSE_WEB_SIZE_FLAGS}
+  -sMALLOC=emmalloc
   -sMODULARIZE=1
   -sEXPORT_NAME=createPawfuse
   -sENVIRONMENT=web
@@ -72,32 +85,54 @@ target_link_options(pawfuse PRIVATE
   --pre-js ${PAWFUSE_MANIFEST_JS})
 set_property(TARGET pawfuse APPEND PROPERTY LINK_DEPENDS ${PAWFUSE_MANIFEST_JS})
 
+# The same page for the tests, as pawfuse-replay.js and .wasm: it plays the
+# runner scripts a test hands it (tests/web/replay_test.mjs serves it in
+# place of pawfuse.js). The runner weighs about 80 KB gzipped, which the
+# player's page does without.
+add_executable(pawfuse_replay ${PAWFUSE_WEB_SOURCES} ${PAWFUSE_WEB_REPLAY_SOURCES} ${PAWFUSE_RUNNER_SOURCES})
+target_link_libraries(pawfuse_replay PRIVATE pawfuse_game nlohmann_json::nlohmann_json)
+target_compile_definitions(pawfuse_replay PRIVATE PAWFUSE_VERSION="${PROJECT_VERSION}" PAWFUSE_REPLAY=1)
+set_target_properties(pawfuse_replay PROPERTIES OUTPUT_NAME pawfuse-replay SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+get_target_property(pawfuse_link_options pawfuse LINK_OPTIONS)
+target_link_options(pawfuse_replay PRIVATE ${pawfuse_link_options})
+set_property(TARGET pawfuse_replay APPEND PROPERTY LINK_DEPENDS ${PAWFUSE_MANIFEST_JS})
+
 # The page and the assets next to the program.
 set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js
   ${CMAKE_SOURCE_DIR}/web/page.css)
 set(copied "")
 foreach(f ${WEB_PAGE_FILES})
   get_filename_component(n ${f} NAME)
-  list(APPEND copied ${CMAKE_BINARY_DIR}/${n})
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${n} DEPENDS ${f}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${CMAKE_BINARY_DIR}/${n} VERBATIM)
+  list(APPEND copied ${PAWFUSE_PAGE_DIR}/${n})
+  add_custom_command(OUTPUT ${PAWFUSE_PAGE_DIR}/${n} DEPENDS ${f}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${PAWFUSE_PAGE_DIR}/${n} VERBATIM)
 endforeach()
 # Sprites stretch to their boxes in every browser (cmake/stretch_svg.cmake).
 foreach(f ${WEB_SPRITES})
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
-  list(APPEND copied ${CMAKE_BINARY_DIR}/${rel})
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${rel} DEPENDS ${f} ${CMAKE_SOURCE_DIR}/cmake/stretch_svg.cmake
-    COMMAND ${CMAKE_COMMAND} -DIN=${f} -DOUT=${CMAKE_BINARY_DIR}/${rel} -P ${CMAKE_SOURCE_DIR}/cmake/stretch_svg.cmake
+  list(APPEND copied ${PAWFUSE_PAGE_DIR}/${rel})
+  add_custom_command(OUTPUT ${PAWFUSE_PAGE_DIR}/${rel} DEPENDS ${f} ${CMAKE_SOURCE_DIR}/cmake/stretch_svg.cmake
+    COMMAND ${CMAKE_COMMAND} -DIN=${f} -DOUT=${PAWFUSE_PAGE_DIR}/${rel} -P ${CMAKE_SOURCE_DIR}/cmake/stretch_svg.cmake
     VERBATIM)
 endforeach()
 # The privacy page that the settings open when no other address is set.
-foreach(f ${WEB_SOUNDS} ${WEB_FONTS} ${CMAKE_SOURCE_DIR}/assets/privacy.html)
+foreach(f ${WEB_SOUNDS} ${CMAKE_SOURCE_DIR}/assets/privacy.html)
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
-  list(APPEND copied ${CMAKE_BINARY_DIR}/${rel})
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${rel} DEPENDS ${f}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${CMAKE_BINARY_DIR}/${rel} VERBATIM)
+  list(APPEND copied ${PAWFUSE_PAGE_DIR}/${rel})
+  add_custom_command(OUTPUT ${PAWFUSE_PAGE_DIR}/${rel} DEPENDS ${f}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${PAWFUSE_PAGE_DIR}/${rel} VERBATIM)
 endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/web_fonts.cmake)
 add_custom_target(pawfuse_page ALL DEPENDS ${copied})
 
 # The installable, offline app around the page.
 include(${CMAKE_SOURCE_DIR}/cmake/web_app.cmake)
+
+# Last, a Brotli and a gzip copy beside each file of the page that compresses
+# (web/precompress.mjs), for the servers that send them (docs/web.md). It
+# runs at every build and writes only the copies of files that changed.
+add_custom_target(pawfuse_precompressed ALL
+  COMMAND ${PAWFUSE_NODE} ${CMAKE_SOURCE_DIR}/web/precompress.mjs ${PAWFUSE_PAGE_DIR}
+  VERBATIM)
+add_dependencies(pawfuse_precompressed pawfuse_app)

@@ -1,4 +1,4 @@
-// One input of each fuzz target. Both abort when a rule that must hold for
+// One input of each fuzz target. Each aborts when a rule that must hold for
 // any input is broken; the sanitizers catch the rest. The libFuzzer builds
 // call them for generated inputs, the regression test for saved ones.
 #pragma once
@@ -12,3 +12,7 @@ void fuzz_prefs_file(const uint8_t* data, size_t size);
 // Reads `data` as a script and plays it against the demo scene, with a
 // bounded number of frames.
 void fuzz_script(const uint8_t* data, size_t size);
+
+// Reads `data` as a pasted progress code: a whole game or a refusal, and a
+// game that reads comes back the same through its own code.
+void fuzz_progress_code(const uint8_t* data, size_t size);

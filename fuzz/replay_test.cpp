@@ -26,7 +26,7 @@ struct Input {
 
 std::vector<Input> inputs() {
   std::vector<Input> out;
-  for (const char* target : {"prefs_file", "script"}) {
+  for (const char* target : {"prefs_file", "script", "progress_code"}) {
     for (const fs::path& dir :
          {fs::path(PAWFUSE_FUZZ_REGRESSIONS) / target, fs::path(PAWFUSE_FUZZ_SEEDS) / target}) {
       std::error_code ec;
@@ -53,6 +53,8 @@ TEST_P(FuzzReplay, RunsCleanly) {
   // The targets abort on a broken rule; a crash ends this test with the file's name.
   if (GetParam().target == "prefs_file")
     fuzz_prefs_file(data, bytes.size());
+  else if (GetParam().target == "progress_code")
+    fuzz_progress_code(data, bytes.size());
   else
     fuzz_script(data, bytes.size());
 }

@@ -18,6 +18,7 @@ cmake --build "$build" -j "$jobs"
 declare -A seeds=(
   [prefs_file]="$root/fuzz/seeds/prefs_file $root/tests/data/broken_prefs $root/tests/data/damaged_prefs"
   [script]="$root/fuzz/seeds/script $root/tests/scripts"
+  [progress_code]="$root/fuzz/seeds/progress_code"
 )
 
 run() {
@@ -43,16 +44,19 @@ run() {
   return $status
 }
 
-# The targets run side by side when there are cores for both.
+# The targets run side by side when there are cores for them.
 status=0
 if [[ $jobs -ge 2 ]]; then
   run prefs_file & p1=$!
   run script & p2=$!
+  run progress_code & p3=$!
   wait $p1 || status=1
   wait $p2 || status=1
+  wait $p3 || status=1
 else
   run prefs_file || status=1
   run script || status=1
+  run progress_code || status=1
 fi
 # libFuzzer leaves empty folders behind when it found nothing.
 rmdir "$root"/tests/data/fuzz_regressions/* 2>/dev/null || true

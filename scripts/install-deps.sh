@@ -11,6 +11,7 @@ packages=(
   clang-format clang-tidy
   clang-14 libclang-rt-14-dev
   librsvg2-bin desktop-file-utils appstream dpkg-dev lintian fonts-manrope
+  python3-fonttools python3-brotli
 )
 if [[ "${1:-}" == "--print" ]]; then
   echo "${packages[@]}"

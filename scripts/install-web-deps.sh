@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs what the browser build needs, only what is missing.
-#   install-web-deps.sh           the build and the browser test: Debian's
-#                                 emscripten (3.1.6) and chromium, then
-#                                 playwright-core from the project's lock file
+#   install-web-deps.sh           the build and the browser tests: Debian's
+#                                 emscripten (3.1.6), chromium, Firefox ESR,
+#                                 WebKitGTK's WebDriver and Xvfb (its display),
+#                                 then playwright-core, puppeteer-core and
+#                                 pngjs from the project's lock file
 #   install-web-deps.sh --build   the build only (emscripten)
 #   install-web-deps.sh --print   the Debian packages, and nothing else
-# playwright-core only drives a browser; no browser is ever downloaded.
+# playwright-core and puppeteer-core only drive a browser; no browser is ever
+# downloaded.
 set -euo pipefail
 
-build_packages=(emscripten nlohmann-json3-dev cmake make librsvg2-bin ffmpeg)
-test_packages=(chromium python3 npm)
+build_packages=(emscripten nlohmann-json3-dev cmake make librsvg2-bin ffmpeg python3-fonttools python3-brotli)
+test_packages=(chromium firefox-esr python3 npm nginx libnginx-mod-http-brotli-static webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb)
 mode="${1:-}"
 packages=("${build_packages[@]}")
 [[ "$mode" != "--build" ]] && packages+=("${test_packages[@]}")
@@ -47,7 +50,8 @@ fi
 
 if [[ "$mode" != "--build" ]]; then
   cd "$(dirname "$0")/.."
-  if [[ ! -f node_modules/playwright-core/package.json ]] || [[ package-lock.json -nt node_modules/.package-lock.json ]]; then
-    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+  if [[ ! -f node_modules/playwright-core/package.json ]] || [[ ! -f node_modules/puppeteer-core/package.json ]] ||
+     [[ package-lock.json -nt node_modules/.package-lock.json ]]; then
+    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
   fi
 fi

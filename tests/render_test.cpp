@@ -43,6 +43,7 @@
 #include "platform/app.h"
 #include "platform/draw_list.h"
 #include "platform/file_prefs.h"
+#include "platform/kept_game_file.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -298,6 +299,7 @@ class RenderTest : public ::testing::Test {
     runner_.reset();
     reset_class_wide_state();
     fs::remove(store_file_);
+    fs::remove(pf::kept_game_path(store_file_));
     {
       pf::FilePrefStore prefs(store_file_, [](const std::string&) {});
       prefs.set_string("Language", language.row().code);
@@ -314,6 +316,7 @@ class RenderTest : public ::testing::Test {
     opt.prefs_file = store_file_.string();
     RunnerServices services;
     services.text = &screen(shape).fonts();
+    services.transfer = transfer_;
     runner_ = std::make_unique<Runner>(opt, presenter, services);
   }
 
@@ -389,6 +392,8 @@ class RenderTest : public ::testing::Test {
 
   std::map<std::string, std::unique_ptr<sdl::Screen>> screens_;
   std::unique_ptr<Runner> runner_;
+  // The clipboard and files of the next boot: null keeps the runner's.
+  pf::TransferService* transfer_ = nullptr;
   Shape shape_ = kPhone;
   fs::path dir_, store_file_;
 };
@@ -502,6 +507,22 @@ TEST_F(RenderTest, MainScreenAndEveryMenu) {
       {"help", 25000, "press button_menu_help_enter\nwait 0.6", "Menu_help"},
       {"settings", 25000, "press button_menu_configuratin_enter\nwait 0.6",
        "Menu_collection_panel_configuration"},
+      // Moving the game: the panel after a copy, both games side by side, and
+      // the panel again with the undo after a replace.
+      {"transfer", 25000,
+       "press button_menu_configuratin_enter\nwait 0.6\npress button_menu_transfer_enter\nwait 0.6\n"
+       "press button_transfer_copy\nframes 1",
+       "Menu_transfer"},
+      {"transfer-confirm", 25000,
+       "press button_menu_configuratin_enter\nwait 0.6\npress button_menu_transfer_enter\nwait 0.6\n"
+       "press button_transfer_copy\nframes 1\npress button_transfer_paste\nwait 0.6",
+       "Menu_transfer_confirm"},
+      {"transfer-undo", 25000,
+       "press button_menu_configuratin_enter\nwait 0.6\npress button_menu_transfer_enter\nwait 0.6\n"
+       "press button_transfer_copy\nframes 1\npress button_transfer_paste\nframes 1\n"
+       "press button_transfer_replace\nwait 4.5\npress button_menu_configuratin_enter\nwait 0.6\n"
+       "press button_menu_transfer_enter\nwait 0.6",
+       "Button_transfer_undo"},
       // Twelve on the field: the buy menu says FULL.
       {"full", 25000,
        "wait 12\npress button_menu_addcat_open\nwait 0.6\npress button_money_buy_cat01\nwait 0.4",
@@ -519,6 +540,30 @@ TEST_F(RenderTest, MainScreenAndEveryMenu) {
       }
     }
   }
+}
+
+// The page's transfer panel: its file buttons and the undo below them, in
+// both languages on every screen.
+TEST_F(RenderTest, TheTransferPanelWithFileButtons) {
+  struct PageLike : pf::MemoryTransfer {
+    bool offers_files() const override { return true; }
+    bool save_file(const std::string&, const std::string&) override { return true; }
+  } page;
+  page.kept = pf::StoredGame{{"opened_cats", int32_t{2}}};
+  transfer_ = &page;
+  for (const Shape& shape : kShapes) {
+    for (Language lang : kEveryLanguage) {
+      SCOPED_TRACE(std::string(shape.name) + " " + code(lang));
+      boot(shape, 3, lang, midgame(25000));
+      if (!play("wait 1\npress button_menu_configuratin_enter\nwait 0.6\npress button_menu_transfer_enter\n"
+                "wait 0.6\npress button_transfer_save_file\nframes 1"))
+        continue;
+      ASSERT_TRUE(active("Button_transfer_open_file"));
+      ASSERT_TRUE(active("Button_transfer_undo"));
+      shot(std::string("transfer-page-") + code(lang));
+    }
+  }
+  transfer_ = nullptr;
 }
 
 // Dogs in motion and the short-lived things around them, caught mid-way.

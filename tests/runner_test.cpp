@@ -776,3 +776,38 @@ TEST(RunnerBinaryTest, OneDamagedValueCostsOnlyThatValue) {
 }
 
 }  // namespace
+
+// --text-widths: the texts it names are as wide as it says (at 100 px, and in
+// proportion at other sizes); any other text is measured as before; a file
+// that is missing or holds no table of numbers is refused by name.
+TEST(RunnerTextWidths, NamedTextsTakeTheTablesWidthOthersTheBackends) {
+  const std::string file = ::testing::TempDir() + "/pawfuse_text_widths.json";
+  {
+    std::ofstream out(file);
+    out << R"({"Tap the egg!": 512.5, "Нажми": 300})";
+  }
+  RunnerOptions opt;
+  std::vector<std::string> rest;
+  ASSERT_EQ(parse_runner_options({"--text-widths", file}, opt, rest), "");
+  ASSERT_TRUE(opt.text_widths);
+  pf::FixedTextMeasure fixed;
+  TableTextMeasure measure(opt.text_widths, fixed);
+  EXPECT_FLOAT_EQ(measure.text_width("Tap the egg!", 100), 512.5f);
+  EXPECT_FLOAT_EQ(measure.text_width("Tap the egg!", 40), 205.0f);
+  EXPECT_FLOAT_EQ(measure.text_width("Нажми", 50), 150.0f);
+  EXPECT_FLOAT_EQ(measure.text_width("Shop", 40), fixed.text_width("Shop", 40));
+
+  struct Case {
+    const char* content;  // null: no file at all
+    const char* error;
+  };
+  for (const Case& c : {Case{nullptr, "cannot read the text widths"}, Case{"[1, 2]", "are no JSON object"},
+                        Case{R"({"Shop": "wide"})", "give no number for \"Shop\""}}) {
+    const std::string bad = ::testing::TempDir() + "/pawfuse_bad_widths.json";
+    std::filesystem::remove(bad);
+    if (c.content) std::ofstream(bad) << c.content;
+    RunnerOptions o;
+    EXPECT_NE(parse_runner_options({"--text-widths", bad}, o, rest).find(c.error), std::string::npos)
+        << c.error;
+  }
+}

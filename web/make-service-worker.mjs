@@ -2,13 +2,13 @@
 // cache name made from their content, so that any change to any of them is a
 // new version for the phones that installed the game.
 //
-//   node web/make-service-worker.mjs BUILD_DIR
+//   node web/make-service-worker.mjs PAGE_DIR     (build-web/page)
 import { createHash } from 'node:crypto';
 import { readFile, readdir, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-// The page's own files at the top of the build folder; every file under
+// The page's own files at the top of the page folder; every file under
 // assets/ and icons/ belongs to it too.
 const topFiles = ['index.html', 'page.js', 'page.css', 'pawfuse.js', 'pawfuse.wasm', 'manifest.webmanifest'];
 
@@ -17,7 +17,8 @@ async function walk(root, dir) {
   for (const e of await readdir(path.join(root, dir), { withFileTypes: true })) {
     const rel = `${dir}/${e.name}`;
     if (e.isDirectory()) out.push(...(await walk(root, rel)));
-    else out.push(rel);
+    // A file's precompressed copies (.br, .gz) are the server's, not the page's.
+    else if (!/\.(br|gz)$/.test(e.name)) out.push(rel);
   }
   return out;
 }
@@ -43,7 +44,7 @@ export async function writeServiceWorker(root) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const root = path.resolve(process.argv[2] || 'build-web');
+  const root = path.resolve(process.argv[2] || 'build-web/page');
   writeServiceWorker(root).then((v) => console.log(`sw.js: cache pawfuse-${v}`), (e) => {
     console.error(e);
     process.exit(1);

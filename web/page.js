@@ -1,6 +1,6 @@
 // Starts the game on this page. The first frame waits only for the program,
 // the loading screen's pictures and the bold font (every text of the game is
-// bold); the sounds and the other scenes' pictures load after it, and the
+// bold; no other face is loaded); the sounds and the other scenes' pictures load after it, and the
 // service worker that keeps the page offline is installed last.
 (function () {
   'use strict';
@@ -12,11 +12,14 @@
     document.body.classList.remove('running');
   }
 
-  const bold = new FontFace('Manrope', 'url(assets/fonts/Manrope-Bold.ttf)', { weight: '700' });
-  const boldLoaded = bold.load().then((face) => document.fonts.add(face))
+  // What index.html began to download on a first visit.
+  const early = window.pawfuseEarly || {};
+  // The one face the page loads: the game draws every text bold, and the
+  // page's few lighter texts take it too. Asked for once the page knows which
+  // version runs (see takeOverByWaitingVersion), unless index.html did.
+  const loadFont = () => (early.font || new FontFace('Manrope', 'url(assets/fonts/Manrope-Bold.woff2)', { weight: '700' }).load())
+    .then((face) => document.fonts.add(face))
     .catch((e) => console.warn('[pawfuse] the font could not be loaded; using the system font', e));
-  // Loaded when a text first asks for it.
-  document.fonts.add(new FontFace('Manrope', 'url(assets/fonts/Manrope-Regular.ttf)', { weight: '400' }));
 
   if (typeof createPawfuse !== 'function' || typeof WebAssembly !== 'object') {
     fail('This browser cannot run Pawfuse.');
@@ -74,10 +77,29 @@
       .catch((e) => console.warn('[pawfuse] the game cannot be kept for offline play', e));
   }
 
+  // The program compiles while it downloads (a server must send it as
+  // application/wasm for that; from another one it compiles once it is in).
+  function instantiate(imports, done) {
+    const download = early.program || fetch('pawfuse.wasm', { credentials: 'same-origin' });
+    download.then((response) => {
+      if (!response.ok) throw new Error(`pawfuse.wasm: HTTP ${response.status}`);
+      const streams = typeof WebAssembly.instantiateStreaming === 'function' &&
+        /^application\/wasm\b/.test(response.headers.get('content-type') || '');
+      return streams ? WebAssembly.instantiateStreaming(response, imports)
+        : response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+    }).then((result) => done(result.instance, result.module), (e) => {
+      console.error('[pawfuse] could not start', e);
+      fail('Pawfuse could not start. Reload the page to try again.');
+    });
+    return {};
+  }
+
   function start() {
     let afterLoads = null;
+    const boldLoaded = loadFont();
     createPawfuse({
       pawfuseSoundType: soundType,
+      instantiateWasm: instantiate,
       // main() waits for the font; the program downloads and compiles meanwhile.
       preRun: [(m) => {
         m.addRunDependency('font');

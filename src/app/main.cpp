@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/progress_cli.h"
 #include "backends/headless/bot.h"
 #include "backends/headless/runner.h"
+#include "backends/sdl/play.h"
 #include "backends/sdl/window.h"
 #include "content/scenes.h"
 #include "state/asset_dir.h"
@@ -23,6 +25,9 @@ void usage() {
                "               [--screen WxH] [--system-language NAME] [--prefs FILE]\n"
                "               [--ads ready|unready|unsupported] [--ad-result finished|skipped|failed]\n"
                "               [--ads-game-id ID] [--privacy-url URL] [--verbose] [--bot SEED]\n"
+               "       pawfuse [--prefs STORE] --export FILE|-\n"
+               "       pawfuse [--prefs STORE] --import FILE|-\n"
+               "               [--text-widths FILE]\n"
                "       pawfuse --version\n";
 }
 
@@ -42,6 +47,8 @@ static int play(int argc, char** argv) {
   bool headless = false;
   std::string script;
   std::unique_ptr<Bot> bot;  // a random player between the script's frames
+  // Moving progress out of the store or into it, instead of a game.
+  std::string export_to, import_from;
   for (size_t i = 0; i < rest.size(); ++i) {
     if (rest[i] == "--headless") {
       headless = true;
@@ -57,6 +64,14 @@ static int play(int argc, char** argv) {
         return 2;
       }
       bot = std::make_unique<Bot>(n);
+    } else if (rest[i] == "--export" || rest[i] == "--import") {
+      if (i + 1 >= rest.size() || rest[i + 1].empty()) {
+        std::cerr << "pawfuse: " << rest[i] << " takes a file (- for standard "
+                  << (rest[i] == "--export" ? "output" : "input") << ")\n";
+        return 2;
+      }
+      (rest[i] == "--export" ? export_to : import_from) = rest[i + 1];
+      ++i;
     } else if (rest[i] == "--help" || rest[i] == "-h") {
       usage();
       return 0;
@@ -68,6 +83,19 @@ static int play(int argc, char** argv) {
       usage();
       return 2;
     }
+  }
+  if (!export_to.empty() || !import_from.empty()) {
+    if (!export_to.empty() && !import_from.empty()) {
+      std::cerr << "pawfuse: --export and --import go one at a time\n";
+      return 2;
+    }
+    const std::string store = opt.prefs_file.empty() ? sdl::default_prefs_file() : opt.prefs_file;
+    if (store.empty()) {
+      std::cerr << "pawfuse: no folder with a stored game was found; name the store with --prefs\n";
+      return 2;
+    }
+    if (!export_to.empty()) return export_progress(store, export_to, std::cout, std::cerr);
+    return import_progress(store, import_from, std::cin, std::cout, std::cerr);
   }
   Runner::scene_installer() = install_game_scenes;
   if (opt.echo_log) std::cerr << "pawfuse " << PAWFUSE_VERSION << ", assets in " << asset_dir() << '\n';

@@ -1,5 +1,6 @@
 // The help panel (how to play, in four lines with pictures), the settings
-// panel (language, sound, privacy page), and the bottom-row buttons that open
+// panel (language, sound, privacy page, and room at its foot for moving the
+// game, content/main_transfer.cpp), and the bottom-row buttons that open
 // the collection, the help and the settings.
 #include <string>
 
@@ -42,13 +43,13 @@ void build_settings_panel(MainScene& ms) {
   pf::Scene& s = *ms.scene;
   Settings_menu& menu = *ms.settings;
   kit::Dialog d = hidden_dialog(ms, "Menu_collection_panel_configuration",
-                                "Menu_collection_panel_configuration_childform", {kFormWidth, 1000});
+                                "Menu_collection_panel_configuration_childform", {kFormWidth, 1200});
   menu.Menu_collection_panel_configuration = d.root;
   menu.Menu_configuration_childform = d.form;
   kit::close_button(s, *d.form, "button_menu_configuratin_exit",
                     [&menu] { menu.button_menu_configuratin_exit(); });
   menu.text_header_collection_configuration = &kit::text(s, *d.form, "text_header_collection_configuration",
-                                                         TextId::settings_header, 72, {0, 400}, {560, 110});
+                                                         TextId::settings_header, 72, {0, 470}, {560, 110});
 
   // A flag per language: a press switches to it. Only the flags of the other
   // languages show, so with two languages one flag stands here at a time; the

@@ -13,6 +13,7 @@ void build_main_scene(pf::Scene& scene) {
   build_economy_menus(ms);
   build_play_help(ms);
   build_welcome_back(ms);
+  build_transfer_menu(ms);
   announcements_to_front(ms);
   build_persistence(ms);
   build_main_music(ms);

@@ -47,6 +47,7 @@ void build_progress_menus(MainScene& ms);      // new-dog and era panels, collec
 void build_economy_menus(MainScene& ms);       // buy menu, upgrades, shop, no-money dialog
 void build_play_help(MainScene& ms);           // the first game's guide, merge hints, era badges
 void build_welcome_back(MainScene& ms);        // the panel of coins earned while away
+void build_transfer_menu(MainScene& ms);       // moving the game to another device, from the settings
 void announcements_to_front(MainScene& ms);    // the new-dog and era panels over every menu
 void build_persistence(MainScene& ms);         // Save_load
 void build_main_music(MainScene& ms);          // music_controller

@@ -31,6 +31,11 @@ void App::swap_scene(int number) {
   mixer_.stop_all();
   routines_.clear();
   scene_.reset();  // all objects of the old scene end; class-wide state stays
+  if (between_scenes_) {
+    std::function<void()> between = std::move(between_scenes_);
+    between_scenes_ = nullptr;
+    between();
+  }
   scene_ = std::make_unique<Scene>(*this, number);
   builders_[number](*scene_);
   // A reference the builder forgot fails here, by its name, not at its first use.

@@ -20,6 +20,7 @@
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "platform/transfer.h"
 
 namespace pf {
 
@@ -32,6 +33,8 @@ struct Services {
   // Optional: without them the system's clock, and no vibration.
   const WallClock* clock = nullptr;
   Haptics* haptics = nullptr;
+  // Optional: without it a clipboard in memory and no files.
+  TransferService* transfer = nullptr;
 };
 
 // Settings that come from outside the game (command line or environment).
@@ -58,6 +61,12 @@ class App {
   void frame(float dt);
   // Asks for a scene to be loaded at the end of this frame.
   void load_scene(int number) { pending_scene_ = number; }
+  // The same, running `between` once the old scene has ended and before the
+  // new one is built: nothing of the old scene can write the store after it.
+  void load_scene(int number, std::function<void()> between) {
+    pending_scene_ = number;
+    between_scenes_ = std::move(between);
+  }
   // The quit step of every component, then the store is flushed.
   void quit();
   // The system puts the game away (a phone's home button, a hidden browser
@@ -79,6 +88,7 @@ class App {
   const TextMeasure& text_measure() const { return *services_.text; }
   const WallClock& wall_clock() const { return services_.clock ? *services_.clock : system_clock_; }
   Haptics& haptics() { return services_.haptics ? *services_.haptics : no_haptics_; }
+  TransferService& transfer() { return services_.transfer ? *services_.transfer : memory_transfer_; }
   AudioMixer& audio() { return mixer_; }
   PointerInput& input() { return input_; }
   KeyInput& keys() { return keys_; }
@@ -104,6 +114,7 @@ class App {
   Services services_;
   SystemWallClock system_clock_;
   NoHaptics no_haptics_;
+  MemoryTransfer memory_transfer_;
   Random random_;
   AudioMixer mixer_;
   PointerInput input_;
@@ -113,6 +124,7 @@ class App {
   std::map<int, SceneBuilder> builders_;
   std::unique_ptr<Scene> scene_;
   int pending_scene_ = -1;
+  std::function<void()> between_scenes_;
   float dt_ = 0;
   double time_ = 0;
   uint64_t frame_ = 0;

@@ -4,8 +4,9 @@
 //
 //   node tests/web/browser_test.mjs [BUILD_DIR] [--screenshots DIR]
 //
-// BUILD_DIR (default build-web) holds index.html, pawfuse.js, pawfuse.wasm and
-// assets/. The page is served from 127.0.0.1 by this script. Prints the
+// BUILD_DIR (default build-web) is the web build; the page is its page/
+// folder (index.html, pawfuse.js, pawfuse.wasm, assets/, ...), which must hold
+// nothing else, served from 127.0.0.1 by this script. Prints the
 // gzipped download size and the time to the first frame, and one line per
 // story; exits 1 on the first failure.
 import { createServer } from 'node:http';
@@ -15,26 +16,30 @@ import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { pageFiles, writeServiceWorker } from '../../web/make-service-worker.mjs';
+import { precompress } from '../../web/precompress.mjs';
+import { encoded } from './page_server.mjs';
+import { startNginx } from './nginx.mjs';
 
 const args = process.argv.slice(2);
 const shotsAt = args.indexOf('--screenshots');
 const shots = shotsAt >= 0 ? args.splice(shotsAt, 2)[1] : null;
-const root = path.resolve(args[0] || 'build-web');
+const build = path.resolve(args[0] || 'build-web');
+const root = path.join(build, 'page');
 const browserPath = process.env.PAWFUSE_CHROMIUM || '/usr/bin/chromium';
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.ogg': 'audio/ogg',
+  '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.ogg': 'audio/ogg',
   '.m4a': 'audio/mp4', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
   '.json': 'application/json', '.txt': 'text/plain; charset=utf-8',
 };
 const compressible = /\.(html|js|css|wasm|svg|ttf|webmanifest|json|txt)$/;
 
-// Serves the build as a web server would: gzipped where that helps. The
+// Serves the build as a web server would: compressed where that helps. The
 // folder it serves can be swapped (a new version at the same address), and
 // it counts the requests for each path.
 function serve(dir) {
-  const site = { root: dir, requests: [] };
+  const site = { root: dir, requests: [], encodings: {} };
   site.server = createServer(async (req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     const rel = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
@@ -42,13 +47,12 @@ function serve(dir) {
     const file = path.join(site.root, path.normalize(rel));
     if (!file.startsWith(site.root + path.sep)) return void res.writeHead(403).end();
     try {
-      let body = await readFile(file);
+      // A file's precompressed copy where the browser takes it, else gzipped.
+      const { body, encoding } = await encoded(file, req.headers['accept-encoding'] || '');
       const headers = { 'content-type': types[path.extname(file)] || 'application/octet-stream',
                         'cache-control': 'no-cache' };
-      if (compressible.test(file) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-        body = gzipSync(body, { level: 6 });
-        headers['content-encoding'] = 'gzip';
-      }
+      if (encoding) headers['content-encoding'] = encoding;
+      site.encodings[encoding || 'none'] = (site.encodings[encoding || 'none'] || 0) + 1;
       res.writeHead(200, headers);
       res.end(body);
     } catch {
@@ -62,17 +66,19 @@ function serve(dir) {
 // the offline copy keeps (one sound set, Ogg here), and the part of it that
 // the first frame waits for.
 const firstFrameFiles = ['index.html', 'page.js', 'page.css', 'pawfuse.js', 'pawfuse.wasm',
-  'assets/fonts/Manrope-Bold.ttf', 'assets/sprites/bg_loading.svg', 'assets/sprites/dog01.svg',
+  'assets/fonts/Manrope-Bold.woff2', 'assets/sprites/bg_loading.svg', 'assets/sprites/dog01.svg',
   'assets/sprites/paw.svg'];
 async function downloadSizes(dir) {
   const sizeOf = async (files) => {
-    let raw = 0, gzipped = 0;
+    let raw = 0, gzipped = 0, served = 0;
     for (const f of files) {
       const body = await readFile(path.join(dir, f));
       raw += body.length;
       gzipped += compressible.test(f) ? gzipSync(body, { level: 6 }).length : body.length;
+      // What this server sends a browser that takes Brotli.
+      served += (await encoded(path.join(dir, f), 'gzip, deflate, br')).body.length;
     }
-    return { raw, gzipped };
+    return { raw, gzipped, served };
   };
   const all = (await pageFiles(dir)).filter((f) => !f.endsWith('.m4a')).concat(['sw.js']);
   return { all: await sizeOf(all), first: await sizeOf(firstFrameFiles) };
@@ -476,10 +482,11 @@ async function offlineStory(page, context) {
 async function updateStory(page, site) {
   const next = await mkdtemp(path.join(tmpdir(), 'pawfuse-next-'));
   try {
-    await cp(site.root, next, { recursive: true });
+    await cp(site.root, next, { recursive: true, preserveTimestamps: true });
     const html = await readFile(path.join(next, 'index.html'), 'utf8');
     await writeFile(path.join(next, 'index.html'), html.replace('<title>', '<meta name="pawfuse-next" content="1">\n<title>'));
     await writeServiceWorker(next);
+    await precompress(next);  // the changed files' copies too
     const oldCache = await page.evaluate(async () => (await caches.keys())[0]);
     const root = site.root;
     site.root = next;
@@ -512,6 +519,48 @@ async function updateStory(page, site) {
     return d;
   } finally {
     await rm(next, { recursive: true, force: true });
+  }
+}
+
+// Debian's nginx with the site configuration the repo ships serves the page
+// with the right types, compressed, asked again each time; the page starts,
+// plays, is kept offline and opens again without a network.
+async function nginxStory(context, listen) {
+  const host = await startNginx(root);
+  try {
+    for (const [file, type] of [['index.html', 'text/html'], ['sw.js', 'text/javascript'], ['pawfuse.wasm', 'application/wasm'],
+                                ['manifest.webmanifest', 'application/manifest+json'], ['assets/fonts/Manrope-Bold.woff2', 'font/woff2'],
+                                ['assets/sounds/coin.m4a', 'audio/mp4']]) {
+      const r = await fetch(`${host.base}/${file}`, { headers: { 'accept-encoding': 'br, gzip' } });
+      const h = (n) => r.headers.get(n) || '';
+      const compressed = !/\.(m4a|ogg|png|woff2)$/.test(file);
+      check(r.status === 200 && h('content-type').split(';')[0] === type && /no-cache/.test(h('cache-control')) && h('etag') &&
+            (!compressed || /^(br|gzip)$/.test(h('content-encoding'))),
+            `nginx should send ${file} as ${type}${compressed ? ', compressed' : ''}, asked again each time: ` +
+            `${r.status} ${JSON.stringify(Object.fromEntries(r.headers))}`);
+    }
+    const page = await context.newPage();
+    listen(page);
+    await page.goto(`${host.base}/`);
+    await startGame(page);
+    let d = await until(page, 'the intro served by nginx', (d) => d && d.scene === 1, 30000);
+    const start = Date.now();
+    while (!(await musicPlaying(page, 21.33)) && Date.now() - start < 10000) await page.waitForTimeout(100);
+    check(await musicPlaying(page, 21.33), "the intro's music should play from nginx");
+    await page.waitForFunction(async () => {
+      const names = await caches.keys();
+      return names.length === 1 && (await (await caches.open(names[0])).keys()).length > 60;
+    }, null, { timeout: 30000, polling: 200 });
+    await context.setOffline(true);
+    await page.reload();
+    await startGame(page);
+    d = await until(page, 'the game offline after nginx', (d) => d && d.scene === 1, 30000);
+    await frames(page, 10);
+    check((await page.evaluate(() => window.pawfuseDump())).frame > d.frame, 'the game should play on offline');
+    await context.setOffline(false);
+    console.log('ok nginx: Debian\'s nginx with packaging/nginx-site.conf serves the page; it plays, and offline after a reload');
+  } finally {
+    await host.stop();
   }
 }
 
@@ -631,6 +680,27 @@ function fullField() {
   localStorage.setItem('pawfuse.store', JSON.stringify({ version: 1, values }));
 }
 
+// Every file under `dir`, relative to it.
+async function filesUnder(dir, rel = '') {
+  const out = [];
+  for (const e of await readdir(path.join(dir, rel), { withFileTypes: true })) {
+    const name = rel ? `${rel}/${e.name}` : e.name;
+    if (e.isDirectory()) out.push(...(await filesUnder(dir, name)));
+    else out.push(name);
+  }
+  return out;
+}
+
+// The folder a host serves holds the page and nothing of the build (no
+// CMakeCache.txt, compile_commands.json, Makefile or libraries): each file is
+// one the page uses, or a compressed copy of one beside it.
+async function checkPageFolder() {
+  const page = new Set([...(await pageFiles(root)), 'sw.js']);
+  const strays = (await filesUnder(root)).filter((f) => !page.has(f) && !page.has(f.replace(/\.(br|gz)$/, '')));
+  check(strays.length === 0, `${root} should hold only the page's files, it also holds ${JSON.stringify(strays)}`);
+  console.log(`ok page folder: ${page.size} files of the page and nothing else`);
+}
+
 async function main() {
   for (const f of ['index.html', 'pawfuse.js', 'pawfuse.wasm', 'sw.js', 'manifest.webmanifest']) {
     try {
@@ -639,6 +709,13 @@ async function main() {
       console.error(`${root}/${f} is missing; build the page first (make web)`);
       process.exit(1);
     }
+  }
+  try {
+    await checkPageFolder();
+  } catch (e) {
+    console.error(`FAIL: ${e.message}`);
+    console.log('0 passed, 1 failed');
+    process.exit(1);
   }
   const size = await downloadSizes(root);
   const site = await serve(root);
@@ -688,7 +765,7 @@ async function main() {
     const demo = await newPlayer();
     await firstFrame(demo.page, `${base}/?scene=100`);
     // The console names the version the build was made as.
-    const version = (await readFile(path.join(root, 'CMakeCache.txt'), 'utf8').catch(() => ''))
+    const version = (await readFile(path.join(build, 'CMakeCache.txt'), 'utf8').catch(() => ''))
       .match(/^CMAKE_PROJECT_VERSION:STATIC=(.+)$/m)?.[1];
     check(version && demo.said.includes(`Pawfuse ${version}`),
       `the console should name version ${version}; it said ${JSON.stringify(demo.said)}`);
@@ -734,6 +811,11 @@ async function main() {
       await targetsStory(aac.page, aac.cdp, base);
       await aac.page.context().close();
 
+      const hosted = await browser.newContext({ ...phone, locale: 'en-US' });
+      await hosted.addInitScript(watchPage);
+      await nginxStory(hosted, listen);
+      await hosted.close();
+
       const slow = await newPlayer();
       figures.slow = await slowFirstFrame(slow.page, slow.cdp, base);
       await slow.page.context().close();
@@ -748,8 +830,12 @@ async function main() {
     const kib = (n) => (n / 1024).toFixed(0);
     console.log(`size: ${kib(size.all.gzipped)} KiB gzipped (${kib(size.all.raw)} KiB as files), ` +
                 `${kib(size.first.gzipped)} KiB of it before the first frame`);
+    console.log(`size as served with the precompressed copies: ${kib(size.all.served)} KiB ` +
+                `(aim: at most 700 KiB for a whole first visit), ${kib(size.first.served)} KiB before the first frame ` +
+                `(aim: at most 200 KiB); answers by encoding ${JSON.stringify(site.encodings)}`);
     console.log(`first frame: ${figures.firstFrame.toFixed(0)} ms after navigation` +
-                (figures.slow ? `, ${figures.slow.toFixed(0)} ms on emulated 3G with a 4x slower CPU` : ''));
+                (figures.slow ? `, ${figures.slow.toFixed(0)} ms on emulated 3G with a 4x slower CPU ` +
+                                `(aim: within 1500 ms)` : ''));
     if (figures.at2) {
       const fps = (f) => `${f.ms.toFixed(1)} ms a frame (${(1000 / f.ms).toFixed(0)} fps, ${f.backing} px wide)`;
       console.log(`frame time, full field: ${fps(figures.at2)} at 2x, ${fps(figures.at3)} at 3x`);

@@ -1,20 +1,22 @@
 // Two tabs on one stored game, and a stored game the browser will not read,
 // played in Debian's chromium at a phone's size:
 //
-//   node tests/web/tab_lock_test.mjs [BUILD_DIR]
+//   node tests/web/tab_lock_test.mjs [BUILD_DIR]     (build-web; serves its page/)
 //
 // Only the tab that holds the store's lock plays and writes; another shows
 // "Pawfuse is open in another tab" with "Play here", which moves the game
 // over with everything earned in either tab. A read the browser refuses
 // leaves the stored game as it is, and one damaged value costs that value.
 import { createServer } from 'node:http';
+import { existsSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
-const root = path.resolve(process.argv[2] || 'build-web');
+const build = path.resolve(process.argv[2] || 'build-web');
+const root = existsSync(path.join(build, 'page', 'index.html')) ? path.join(build, 'page') : build;
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.ogg': 'audio/ogg' };
+                '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.ogg': 'audio/ogg' };
 
 function serve(dir) {
   const server = createServer(async (req, res) => {

@@ -24,7 +24,16 @@ bool on_screen(pf::App& app, pf::Vec2 p) {
 
 }  // namespace
 
-Bot::Bot(uint64_t seed) : rng_(seed ^ 0x9e3779b97f4a7c15ULL) {}
+// A random player plays one game: it never opens the panel that moves games,
+// where a tap could put an old copy of its own in place of the one it plays
+// (the script tests play that panel).
+Bot::Bot(uint64_t seed) : avoid{"button_menu_transfer_enter"}, rng_(seed ^ 0x9e3779b97f4a7c15ULL) {}
+
+bool Bot::avoided_at(pf::App& app, pf::Vec2 p) const {
+  pf::Object* hit = pf::PointerInput::receiver_for(pf::PointerInput::raycast(app.scene(), app.camera(), p));
+  auto* b = hit ? hit->get<pf::Button>() : nullptr;
+  return b && avoid.count(b->handler);
+}
 
 void Bot::present(pf::App& app) {
   if (app.quitting()) return;
@@ -76,7 +85,7 @@ bool Bot::tap_tagged(pf::App& app, const char* kind) {
   if (found.empty()) return false;
   pf::Object* o = found[static_cast<size_t>(rng_.range_int(0, static_cast<int>(found.size())))];
   pf::Vec2 p = screen_centre(app, *o);
-  if (!on_screen(app, p)) return false;
+  if (!on_screen(app, p) || avoided_at(app, p)) return false;
   app.input().push_down(p);
   app.input().push_up(p);
   ++stats_.releases;
@@ -134,7 +143,8 @@ void Bot::step_drag(pf::App& app) {
     const float t = static_cast<float>(drag_.step) / kDragSteps;
     app.input().push_move(drag_.start + (drag_.end - drag_.start) * t);
   } else {
-    app.input().push_up(drag_.end);
+    // A lift on a button the bot keeps away from goes off the screen instead.
+    app.input().push_up(avoided_at(app, drag_.end) ? pf::Vec2{-100, -100} : drag_.end);
     ++stats_.releases;
     drag_.step = -1;
     return;
@@ -164,6 +174,7 @@ bool Bot::press_button(pf::App& app) {
 
 void Bot::tap_anywhere(pf::App& app) {
   pf::Vec2 p{rng_.range(0, app.camera().screen_width - 1), rng_.range(0, app.camera().screen_height - 1)};
+  if (avoided_at(app, p)) return;
   app.input().push_down(p);
   app.input().push_up(p);
   ++stats_.releases;

@@ -34,8 +34,9 @@ class Bot : public Presenter {
   // Called after every frame: queues the next gesture, if it is time for one.
   void present(pf::App& app) override;
 
-  // Handlers the bot never presses (a soak that must stay in the main game
-  // leaves out the way to the final screen, say).
+  // Handlers the bot never presses, nor taps or lifts a finger on (a soak
+  // that must stay in the main game leaves out the way to the final screen,
+  // say). The panel that moves games is left out from the start.
   std::set<std::string> avoid;
   const BotStats& stats() const { return stats_; }
 
@@ -47,6 +48,8 @@ class Bot : public Presenter {
   bool press_button(pf::App& app);
   void tap_anywhere(pf::App& app);
   void step_drag(pf::App& app);
+  // Whether a finger at `p` would reach a button of `avoid`.
+  bool avoided_at(pf::App& app, pf::Vec2 p) const;
 
   pf::Random rng_;
   int wait_ = 30;  // frames until the next gesture

@@ -141,6 +141,11 @@ std::string parse_runner_options(const std::vector<std::string>& args, RunnerOpt
     } else if (a == "--privacy-url") {
       if (!value(v)) return "--privacy-url takes a web address";
       opt.settings.privacy_url = v;
+    } else if (a == "--text-widths") {
+      if (!value(v) || v.empty()) return "--text-widths takes a file";
+      auto widths = std::make_shared<TextWidths>();
+      if (std::string e = read_text_widths(v, *widths); !e.empty()) return e;
+      opt.text_widths = std::move(widths);
     } else if (a == "--verbose") {
       opt.echo_log = true;
     } else {
@@ -186,6 +191,13 @@ std::string script_problem(const std::string& path) {
   return {};
 }
 
+std::string script_failure(const ScriptLine& l, const std::string& why) {
+  // The line is quoted back with its control bytes and escape sequences
+  // made visible: a script is outside text, and the terminal is not.
+  return "script line " + std::to_string(l.number) + ": " +
+         pf::visible_text(l.verb + (l.rest.empty() ? "" : " " + l.rest)) + ": " + pf::visible_text(why);
+}
+
 std::function<void(pf::App&)>& Runner::scene_installer() {
   static std::function<void(pf::App&)> installer;
   return installer;
@@ -201,6 +213,10 @@ Runner::Runner(RunnerOptions options, Presenter* presenter, RunnerServices servi
   ads_.next_result = opt_.ad_result;
   ads_.duration = opt_.ad_duration;
   audio_ = std::make_unique<pf::RecordingAudio>();
+  transfer_ = std::make_unique<pf::LocalTransfer>(opt_.prefs_file);
+  if (opt_.text_widths)
+    table_measure_ =
+        std::make_unique<TableTextMeasure>(opt_.text_widths, services_.text ? *services_.text : measure_);
   boot(opt_.scene);
 }
 
@@ -224,9 +240,12 @@ void Runner::boot(int scene) {
                  services_.system ? services_.system : &system_,
                  &ads_,
                  services_.audio ? services_.audio : audio_.get(),
-                 services_.text ? services_.text : &measure_,
+                 table_measure_   ? table_measure_.get()
+                 : services_.text ? services_.text
+                                  : &measure_,
                  &clock_,
-                 &haptics_};
+                 &haptics_,
+                 services_.transfer ? services_.transfer : transfer_.get()};
   app_ = std::make_unique<pf::App>(s, opt_.seed);
   app_->settings() = opt_.settings;
   store_log_->attach(app_.get());
@@ -256,6 +275,7 @@ void Runner::collect_events() {
 
 void Runner::run_frames(int n) {
   for (int i = 0; i < n && !app_->quitting(); ++i) {
+    if (presenter_) presenter_->before_frame(*app_);
     app_->frame(opt_.frame_time);
     if (presenter_) presenter_->present(*app_);
   }
@@ -276,6 +296,7 @@ nlohmann::json Runner::snapshot() {
   j["vibrations"] = vibrations_;
   j["wall_clock"] = clock_.now_seconds();
   j["full_screen"] = full_screen_;
+  j["clipboard"] = transfer_->clipboard;
   return j;
 }
 
@@ -701,6 +722,9 @@ std::string Runner::execute(const ScriptLine& l, std::ostream& out) {
     if (!need(1)) return "pref-delete takes a key";
     app_->prefs().remove(a[0]);
     app_->prefs().flush();
+  } else if (l.verb == "clipboard") {
+    // What the player copied elsewhere: the rest of the line, quotes taken off.
+    transfer_->clipboard = unquote(l.rest);
   } else if (l.verb == "set-ad") {
     if (!need(1) || !parse_result(a[0], ads_.next_result)) return "set-ad takes finished, skipped or failed";
     opt_.ad_result = ads_.next_result;
@@ -738,11 +762,7 @@ int Runner::run(std::istream& script, std::ostream& out, std::ostream& err) {
   for (const ScriptLine& l : lines) {
     std::string e = execute(l, out);
     if (!e.empty()) {
-      // The line is quoted back with its control bytes and escape sequences
-      // made visible: a script is outside text, and the terminal is not.
-      err << "script line " << l.number << ": "
-          << pf::visible_text(l.verb + (l.rest.empty() ? "" : " " + l.rest)) << ": " << pf::visible_text(e)
-          << '\n';
+      err << script_failure(l, e) << '\n';
       return 1;
     }
   }

@@ -13,9 +13,11 @@
 
 #include "backends/headless/headless_system.h"
 #include "backends/headless/script.h"
+#include "backends/headless/text_width_table.h"
 #include "platform/ads.h"
 #include "platform/app.h"
 #include "platform/file_prefs.h"
+#include "platform/kept_game_file.h"
 #include "platform/store_log.h"
 #include "scenes/scene_ids.h"
 
@@ -31,6 +33,8 @@ struct RunnerOptions {
   float ad_duration = 0;
   pf::Settings settings;
   bool echo_log = false;
+  // --text-widths FILE: texts measured as another backend measured them.
+  std::shared_ptr<const TextWidths> text_widths;
   std::set<std::string> given;  // the options named on the command line ("--screen", ...)
 };
 
@@ -60,10 +64,15 @@ int report_wiring_faults(const std::function<int()>& game, std::ostream& err);
 // or empty; "-" is standard input.
 std::string script_problem(const std::string& path);
 
+// How a failed command is reported: "script line N: VERB ARGS: why".
+std::string script_failure(const ScriptLine& line, const std::string& why);
+
 // What draws the frames, if anything (the window backend).
 class Presenter {
  public:
   virtual ~Presenter() = default;
+  // Called before and after each frame the runner plays.
+  virtual void before_frame(pf::App&) {}
   virtual void present(pf::App&) {}
   // Writes the current frame as PNG; returns an error text, or empty.
   virtual std::string screenshot(pf::App&, const std::string&) { return "this backend draws nothing"; }
@@ -77,6 +86,9 @@ struct RunnerServices {
   pf::SystemServices* system = nullptr;
   const pf::TextMeasure* text = nullptr;
   pf::AudioOut* audio = nullptr;
+  // The clipboard and files: null keeps the runner's own clipboard, which
+  // the script's `clipboard` command sets and the dump reports.
+  pf::TransferService* transfer = nullptr;
 };
 
 class Runner {
@@ -124,8 +136,11 @@ class Runner {
   HeadlessSystem system_;
   pf::SimulatedAds ads_;
   pf::FixedTextMeasure measure_;
+  std::unique_ptr<TableTextMeasure> table_measure_;  // --text-widths
   HeadlessClock clock_;
   pf::RecordingHaptics haptics_;
+  // The system's clipboard and the game an import replaced outlive a restart.
+  std::unique_ptr<pf::LocalTransfer> transfer_;
   std::unique_ptr<pf::AudioOut> audio_;
   std::shared_ptr<pf::StoreLog> store_log_ = pf::StoreLog::make();
   std::unique_ptr<pf::PrefStore> prefs_;

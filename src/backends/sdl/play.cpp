@@ -221,7 +221,7 @@ void Screen::present() {
 }
 
 bool Screen::show(pf::App& app, const pf::SimulatedAds* ads, bool force) {
-  std::vector<pf::DrawCommand> now = pf::build_draw_list(app.scene(), app.camera(), *fonts_);
+  std::vector<pf::DrawCommand> now = pf::build_draw_list(app.scene(), app.camera(), app.text_measure());
   add_notice(now);
   // Most frames of a calm screen draw what is already there; skipping them
   // is what keeps an idle game from spending a core on redrawing.
@@ -236,9 +236,12 @@ bool Screen::show(pf::App& app, const pf::SimulatedAds* ads, bool force) {
 }
 
 std::string Screen::screenshot(pf::App& app, const pf::SimulatedAds* ads, const std::string& file) {
-  std::vector<pf::DrawCommand> list = pf::build_draw_list(app.scene(), app.camera(), *fonts_);
+  std::vector<pf::DrawCommand> list = pf::build_draw_list(app.scene(), app.camera(), app.text_measure());
   add_notice(list);
-  paint(app, ads, std::move(list));
+  paint(app, ads, list);
+  // A sprite met at a new size was scaled from the nearest size it had; the
+  // picture is kept as a calm screen shows it a frame later, drawn at its size.
+  if (surface_painter_ && surface_painter_->provisional()) paint(app, ads, std::move(list));
   // Read before presenting: after a present a renderer's back buffer is undefined.
   std::string err = surface_painter_ ? surface_painter_->save_png(file) : painter_->save_png(file);
   present();
@@ -275,7 +278,10 @@ void Session::boot(int scene) {
   // A new process reads the store file afresh (the lock stays held).
   if (booted_ && store_.file) store_.file->reload();
   booted_ = true;
+  if (!transfer_)
+    transfer_ = std::make_unique<SdlTransfer>(store_.file ? store_.file->path() : std::filesystem::path());
   pf::Services s{store_.store.get(), &system_, &ads_, &audio_, &text_};
+  s.transfer = transfer_.get();
   app_ = std::make_unique<pf::App>(s, options_.seed);
   app_->settings() = options_.settings;
   store_.log->attach(app_.get());

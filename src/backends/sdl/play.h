@@ -14,6 +14,7 @@
 #include "backends/sdl/painter.h"
 #include "backends/sdl/sdl_system.h"
 #include "backends/sdl/sdl_text.h"
+#include "backends/sdl/sdl_transfer.h"
 #include "backends/sdl/surface_painter.h"
 #include "backends/sdl/window_place.h"
 #include "platform/ads.h"
@@ -155,6 +156,7 @@ class Session {
   pf::AudioOut& audio_;
   const pf::TextMeasure& text_;
   pf::SimulatedAds ads_;
+  std::unique_ptr<SdlTransfer> transfer_;  // the clipboard; outlives a restart
   std::unique_ptr<pf::App> app_;
 };
 

@@ -17,7 +17,11 @@
 #include "backends/web/web_haptics.h"
 #include "backends/web/web_pacing.h"
 #include "backends/web/web_prefs.h"
+#ifdef PAWFUSE_REPLAY
+#include "backends/web/web_replay.h"
+#endif
 #include "backends/web/web_system.h"
+#include "backends/web/web_transfer.h"
 #include "content/scenes.h"
 #include "main_screen/game.h"
 #include "platform/app.h"
@@ -43,6 +47,10 @@ constexpr double kMaxHoldMs = 3000;
 // keep 60 frames a second (docs/web.md has the figures). `?pixels=N` sets
 // another cap, to measure.
 constexpr int kPixelRatioCap = 2;
+// The sprites and sounds the first frame did not need are asked for this
+// many browser frames after it, once the start card is on the screen: on a
+// slow link nothing then competes with the card's paint.
+constexpr int kLoadRestAfterFrames = 2;
 
 EM_JS(int, pfw_query_int, (const char* name, int fallback), {
   const v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
@@ -58,8 +66,7 @@ EM_JS(void, pfw_first_frame, (), {
 });
 
 // After the first frame: the start card, whose touch opens the sound and
-// starts the game; then everything the first frame did not need. The page
-// hears when all of it is in (and installs the offline copy then).
+// starts the game.
 EM_JS(void, pfw_after_first_frame, (), {
   const card = document.getElementById("start");
   if (card) {
@@ -73,6 +80,11 @@ EM_JS(void, pfw_after_first_frame, (), {
   } else {
     Module.pfwStarted = true;
   }
+});
+
+// Everything the first frame did not need is on its way: the page hears when
+// all of it is in (and installs the offline copy then).
+EM_JS(void, pfw_watch_loads, (), {
   Promise.all([ Module.pfw.allSprites, Module.pfwAudio.allSounds ]).then(() => {
     if (Module["pawfuseLoadsDone"]) Module["pawfuseLoadsDone"]();
   });
@@ -191,15 +203,17 @@ struct Web {
   bool looping = false;  // the browser calls for frames
   WebAudio audio;
   WebHaptics haptics;
+  WebTransfer transfer{"pawfuse.store"};
   std::unique_ptr<pf::SimulatedAds> ads;
   std::unique_ptr<LocalStoragePrefStore> prefs;
   std::unique_ptr<pf::App> app;
   uint64_t seed = 0;
   double last_ms = -1;
   bool first_frame_done = false;
-  bool put_away = false;   // hidden: saved, and waiting to be shown again
-  bool turned = false;     // held sideways: waiting under the turn card
-  bool elsewhere = false;  // another tab plays on the stored game
+  int frames_after_first = -1;  // counts up to kLoadRestAfterFrames
+  bool put_away = false;        // hidden: saved, and waiting to be shown again
+  bool turned = false;          // held sideways: waiting under the turn card
+  bool elsewhere = false;       // another tab plays on the stored game
   bool sound_held = false;
   bool mouse_down = false;
   bool storage_asked = false;
@@ -230,7 +244,7 @@ struct Web {
       else
         early_log.push_back(line);
     });
-    pf::Services services{prefs.get(), &system, ads.get(), &audio, &measure, nullptr, &haptics};
+    pf::Services services{prefs.get(), &system, ads.get(), &audio, &measure, nullptr, &haptics, &transfer};
     app = std::make_unique<pf::App>(services, seed++);
     for (const std::string& line : early_log) app->log(line);
     early_log.clear();
@@ -271,10 +285,16 @@ struct Web {
     if (!first_frame_done) {
       first_frame_done = true;
       pfw_first_frame();
-      canvas.prefetch_sprites();
-      audio.load_all();
       pfw_after_first_frame();
+      frames_after_first = 0;
     }
+  }
+
+  // What the first frame did not need, once its start card is shown.
+  void load_rest() {
+    canvas.prefetch_sprites();
+    audio.load_all();
+    pfw_watch_loads();
   }
 
   void keep(std::deque<std::string>& into, std::vector<std::string> lines) {
@@ -413,6 +433,9 @@ EM_BOOL frame(double now_ms, void*) {
     return EM_FALSE;
   }
   if (!app) return EM_TRUE;  // the game ended
+  if (w.frames_after_first >= 0 && w.frames_after_first < kLoadRestAfterFrames &&
+      ++w.frames_after_first == kLoadRestAfterFrames)
+    w.load_rest();
   if (!w.pacing.due(now_ms, app->input().gesture_active())) return EM_TRUE;
   bool turned = pfw_turned() != 0;
   if (turned != w.turned) {
@@ -459,14 +482,19 @@ EM_BOOL frame(double now_ms, void*) {
   // A scene loaded at the end of this frame is still as built (both
   // languages' texts, balances not yet read): its first picture is the one
   // after its creation steps, next frame.
-  if (&app->scene() != scene_before || app->scene().number() != number_before) return EM_TRUE;
+  if (&app->scene() != scene_before || app->scene().number() != number_before) {
+    w.pacing.moved(true);
+    return EM_TRUE;
+  }
   // A calm screen is not painted again: an idle game on a phone then costs
   // almost nothing. A sprite that finished loading, or a new canvas size,
   // repaints.
   // Nor is the game under the advert, which covers it all.
   std::vector<pf::DrawCommand> list = pf::build_draw_list(app->scene(), app->camera(), w.measure);
   bool covered = w.ads->showing() && !w.shown.empty();
-  if (!covered && (resized || w.canvas.take_changed() || !pf::same_drawings(list, w.shown))) {
+  bool changed = !covered && (resized || w.canvas.take_changed() || !pf::same_drawings(list, w.shown));
+  w.pacing.moved(changed);
+  if (changed) {
     // A picture is painted whole: while one of its sprites is still being
     // fetched or decoded, the last picture stays and the game waits.
     if (w.canvas.sprites_loading(list) > 0) {
@@ -490,6 +518,9 @@ EM_BOOL frame(double now_ms, void*) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_dump(const char*) {
   static std::string out;
+#ifdef PAWFUSE_REPLAY
+  if (const char* replayed = replay_dump()) return replayed;
+#endif
   if (!web || !web->app) return "null";
   nlohmann::json j = dump_game(*web->app);
   j["sounds"] = web->sounds;
@@ -588,6 +619,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pawfuse_locate(const char* selector)
 int main() {
   // The console names the version, for a player's bug report.
   emscripten_console_log("Pawfuse " PAWFUSE_VERSION);
+#ifdef PAWFUSE_REPLAY
+  // The tests' page: it plays the runner scripts a test hands it.
+  start_replay(static_cast<float>(std::clamp(pfw_query_int("pixels", kPixelRatioCap), 1, 4)));
+  pfw_expose();
+  return 0;
+#endif
   web = new Web();  // lives as long as the page
   int seed = pfw_query_int("seed", -1);
   web->seed = seed >= 0 ? static_cast<uint64_t>(seed) : static_cast<uint64_t>(pfw_random_seed());

@@ -1,21 +1,34 @@
-// The page's pace, as the window's: 60 frames a second while a finger is
-// down or less than two seconds after a touch, 30 after that, none while
-// the page is hidden. The browser calls for a frame at the display's rate;
-// a calm page runs a game frame on every other call. Every rule of the game
-// counts the time between frames, so it keeps its pace at either rate.
+// The page's pace: 60 frames a second while a finger is down or less than
+// two seconds after a touch, 30 after that, as the window runs. Left alone
+// longer (ten seconds without a touch) the page runs 20 frames a second, and
+// 12 while nothing on its picture moved in the last frame: the browser
+// paints less, and a phone left on the table spends less. None while the
+// page is hidden. The browser calls for a frame at the display's rate; a
+// slower pace runs a game frame on some calls only. Every rule of the game
+// counts the time between frames, and no pace leaves more than the longest
+// frame the game counts (0.1 s) between two, so the game's clock, its walks
+// and its rocking keep their time at any pace.
 #pragma once
 
 class WebPacing {
  public:
   static constexpr double kCalmAfterMs = 2000;
   static constexpr double kCalmPeriodMs = 1000.0 / 30;
+  static constexpr double kRestAfterMs = 10000;
+  static constexpr double kRestPeriodMs = 1000.0 / 20;
+  static constexpr double kStillPeriodMs = 1000.0 / 12;
 
   explicit WebPacing(double now_ms) : last_touch_(now_ms) {}
-  void touched(double now_ms) { last_touch_ = now_ms; }
+  void touched(double now_ms) {
+    last_touch_ = now_ms;
+    still_ = false;
+  }
+  // Whether the last game frame changed the picture.
+  void moved(bool changed) { still_ = !changed; }
   // Whether the browser's frame at `now_ms` runs a game frame.
   bool due(double now_ms, bool finger_down) {
-    if (finger_down) last_touch_ = now_ms;
-    double period = now_ms - last_touch_ < kCalmAfterMs ? 0 : kCalmPeriodMs;
+    if (finger_down) touched(now_ms);
+    double period = period_at(now_ms);
     // A call a little early for its period is on time: the display's own
     // frames are not exactly as long as ours.
     if (last_frame_ >= 0 && now_ms - last_frame_ < period - 4) return false;
@@ -26,6 +39,14 @@ class WebPacing {
   void restart() { last_frame_ = -1; }
 
  private:
+  double period_at(double now_ms) const {
+    double calm = now_ms - last_touch_;
+    if (calm < kCalmAfterMs) return 0;
+    if (calm < kRestAfterMs) return kCalmPeriodMs;
+    return still_ ? kStillPeriodMs : kRestPeriodMs;
+  }
+
   double last_touch_;
   double last_frame_ = -1;
+  bool still_ = false;
 };

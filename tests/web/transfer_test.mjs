@@ -11,15 +11,19 @@
 // looked at in the canvas's pixels.
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
-const root = path.resolve(process.argv[2] || 'build-web');
+// The web build's page/ folder is what the page ships.
+const build = path.resolve(process.argv[2] || 'build-web');
+const root = existsSync(path.join(build, 'page', 'index.html')) ? path.join(build, 'page') : build;
 const native = path.resolve(process.argv[3] || 'build/pawfuse');
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.ogg': 'audio/ogg' };
+                '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.ogg': 'audio/ogg',
+                '.m4a': 'audio/mp4', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 
 function serve(dir) {
   const server = createServer(async (req, res) => {

@@ -32,7 +32,7 @@ constexpr int kSteadyFrames = 3;
 // rocking dog turns through, texts, sizes; the prebuilt art costs nothing
 // here), in bytes per pixel of the screen: every pose of five dogs walking
 // at once. Past it, the least recently drawn go.
-constexpr double kPictureBytesPerScreenPixel = 3.5;
+constexpr double kPictureBytesPerScreenPixel = 5.5;
 constexpr std::size_t kLeastPictureBytes = 4u << 20;
 // A redraw of half the screen or more is drawn in bands of rows, so that
 // the prebuilt art's pages it reads can go again band by band.
@@ -135,7 +135,7 @@ void trim_to_cover(SurfacePainter::Placed& p) {
     if (!pixman_f_transform_invert(&to_screen, &to_picture)) return;
   }
   pf::PixelBox reach;
-  for (const pf::PixelBox& t : tiles) {
+  auto add = [&](const pf::PixelBox& t) {
     pf::PixelBox b;
     if (p.way == SurfacePainter::Placed::Copy) {
       b = {t.x0 + p.x, t.y0 + p.y, t.x1 + p.x, t.y1 + p.y};
@@ -148,7 +148,7 @@ void trim_to_cover(SurfacePainter::Placed& p) {
       for (double x : xs)
         for (double y : ys) {
           pixman_f_vector v{{x, y, 1}};
-          if (!pixman_f_transform_point(&to_screen, &v)) return;
+          if (!pixman_f_transform_point(&to_screen, &v)) return false;
           x0 = std::min(x0, v.v[0]), y0 = std::min(y0, v.v[1]);
           x1 = std::max(x1, v.v[0]), y1 = std::max(y1, v.v[1]);
         }
@@ -157,9 +157,21 @@ void trim_to_cover(SurfacePainter::Placed& p) {
     }
     b = {std::max(b.x0, p.box.x0), std::max(b.y0, p.box.y0), std::min(b.x1, p.box.x1),
          std::min(b.y1, p.box.y1)};
-    if (b.empty()) continue;
+    if (b.empty()) return true;
     p.cover.push_back(box32(b));
     reach = reach.empty() ? b : reach.joined(b);
+    return true;
+  };
+  // A long run of tiles turned on the screen covers a tall box: turned
+  // pictures go a few tiles at a time.
+  constexpr int kTurnedRun = 4 * Picture::kCoverTile;
+  for (const pf::PixelBox& t : tiles) {
+    const int run = p.way == SurfacePainter::Placed::Copy ? t.x1 - t.x0 : kTurnedRun;
+    for (int x = t.x0; x < t.x1; x += run)
+      if (!add({x, t.y0, std::min(t.x1, x + run), t.y1})) {
+        p.cover.clear();  // a transform that cannot be turned back: drawn over its whole box
+        return;
+      }
   }
   p.box = reach;
   if (p.box.empty()) p.way = SurfacePainter::Placed::Nothing;

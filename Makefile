@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build play test test-native bench format check-format tidy clean package
+.PHONY: deps configure build play test test-native bench format check-format check-js tidy clean package
 
 deps:
 	@bash scripts/install-deps.sh
@@ -22,7 +22,7 @@ play: build
 # Everything: the native tests, the same under the sanitizers, the fuzzers,
 # the page in browsers, and the habits that check themselves (formatting,
 # clang-tidy).
-test: test-native test-asan fuzz-short test-web check-format tidy
+test: test-native test-asan fuzz-short test-web check-format check-js tidy
 
 test-native: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -50,6 +50,13 @@ format:
 check-format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 	@echo "clang-format: every file as formatted"
+
+# eslint over the game's JavaScript: the backend's libraries (web/lib/), the
+# page and its worker, the browser tests and benchmarks (eslint.config.mjs).
+check-js:
+	@bash scripts/install-web-deps.sh
+	@npx --no-install eslint web tests/web bench
+	@echo "eslint: no finding"
 
 # clang-tidy over every source, a finding fails; the page's sources are read
 # with the web build's commands and emscripten's own headers.

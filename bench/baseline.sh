@@ -5,11 +5,11 @@
 #   OUT/native  its window build (RelWithDebInfo, as `make build`)
 #   OUT/web     its page, when emscripten is there
 # Built once per commit; a later call only checks the stamp.
-#   bench/baseline.sh [OUT] [COMMIT]        (defaults: build-baseline, 4ebebe7)
+#   bench/baseline.sh [OUT] [COMMIT]        (defaults: build-baseline, 5d2ab0e)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build-baseline}
-commit=${2:-4ebebe7}
+commit=${2:-5d2ab0e}
 jobs=${JOBS:-4}
 stamp="$out/.commit"
 full=$(git rev-parse --verify "$commit^{commit}")

@@ -126,7 +126,7 @@ class Figures:
 AIMS = [
     # key, what, unit, target text, how the target reads (lambda on this build's median and the ratio)
     ("idle_1920", "main screen left alone, 1080 x 1920, software (offscreen)", "% of a core",
-     "at most 0.15x the baseline", lambda m, r: r is not None and r <= 0.15),
+     "at most 0.04x the baseline", lambda m, r: r is not None and r <= 0.04),
     ("idle_960", "the same at 540 x 960", "% of a core", "about 4 %", lambda m, r: m <= 4.5),
     ("xvfb_sw", "1080 x 1920 in an X window (Xvfb), software: game + X server", "% of a core", "", None),
     ("xvfb_x", "  of which the X server", "% of a core", "", None),

@@ -252,6 +252,23 @@ void BM_MainScreenFrameLeftAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_MainScreenFrameLeftAlone)->Arg(1920)->Arg(960)->Unit(benchmark::kMillisecond);
 
+// The same calm frames, a fixed number of them after the same warm-up, for
+// callgrind: the difference between the two counts, over 300 frames, is
+// what one calm frame costs in instructions, start and warm-up left out
+// (bench/calm_frame_instructions.sh).
+void BM_MainScreenCalmFramesCounted(benchmark::State& state) {
+  Scratch scratch;
+  MainWindow w(3, scratch.write("prefs.json", full_field_store()));
+  if (!w.ok) {
+    state.SkipWithError(w.error.c_str());
+    return;
+  }
+  for (int i = 0; i < 300; ++i) w.loop->step(1.0f / 30);
+  for (auto _ : state) w.loop->step(1.0f / 30);
+}
+BENCHMARK(BM_MainScreenCalmFramesCounted)->Name("MainScreenCalmFramesCounted/150")->Iterations(150);
+BENCHMARK(BM_MainScreenCalmFramesCounted)->Name("MainScreenCalmFramesCounted/450")->Iterations(450);
+
 long proc_field_kb(pid_t pid, const std::string& field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(in, line);)

@@ -152,11 +152,22 @@ set(PAWFUSE_WEB_SOURCES
   src/backends/web/web_prefs.cpp
   src/backends/web/web_system.cpp
   src/backends/web/web_transfer.cpp)
+# Their JavaScript halves, linked as emscripten libraries (checked by eslint).
+set(PAWFUSE_WEB_JS_LIBRARIES
+  web/lib/web_audio.js
+  web/lib/web_canvas.js
+  web/lib/web_haptics.js
+  web/lib/web_main.js
+  web/lib/web_prefs.js
+  web/lib/web_system.js
+  web/lib/web_transfer.js)
 
 # The page of the tests that replays runner scripts on the canvas (with the
 # runner's sources; players never get it).
 set(PAWFUSE_WEB_REPLAY_SOURCES
   src/backends/web/web_replay.cpp)
+set(PAWFUSE_WEB_REPLAY_JS_LIBRARIES
+  web/lib/web_replay.js)
 
 set(PAWFUSE_APP_SOURCES
   src/app/main.cpp

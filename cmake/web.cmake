@@ -84,6 +84,15 @@ target_link_options(pawfuse PRIVATE
   -sEXPORTED_RUNTIME_METHODS=addRunDependency,removeRunDependency
   --pre-js ${PAWFUSE_MANIFEST_JS})
 set_property(TARGET pawfuse APPEND PROPERTY LINK_DEPENDS ${PAWFUSE_MANIFEST_JS})
+# The backend's JavaScript: a library for each source file that calls it, its
+# functions declared extern "C" there.
+function(pawfuse_js_libraries target)
+  foreach(lib ${ARGN})
+    target_link_options(${target} PRIVATE "SHELL:--js-library ${PAWFUSE_ROOT}/${lib}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PAWFUSE_ROOT}/${lib})
+  endforeach()
+endfunction()
+pawfuse_js_libraries(pawfuse ${PAWFUSE_WEB_JS_LIBRARIES})
 
 # The same page for the tests, as pawfuse-replay.js and .wasm: it plays the
 # runner scripts a test hands it (tests/web/replay_test.mjs serves it in
@@ -97,6 +106,11 @@ set_target_properties(pawfuse_replay PROPERTIES OUTPUT_NAME pawfuse-replay SUFFI
 get_target_property(pawfuse_link_options pawfuse LINK_OPTIONS)
 target_link_options(pawfuse_replay PRIVATE ${pawfuse_link_options})
 set_property(TARGET pawfuse_replay APPEND PROPERTY LINK_DEPENDS ${PAWFUSE_MANIFEST_JS})
+# The page's libraries came with its link options; the replay's own is added.
+foreach(lib ${PAWFUSE_WEB_JS_LIBRARIES})
+  set_property(TARGET pawfuse_replay APPEND PROPERTY LINK_DEPENDS ${PAWFUSE_ROOT}/${lib})
+endforeach()
+pawfuse_js_libraries(pawfuse_replay ${PAWFUSE_WEB_REPLAY_JS_LIBRARIES})
 
 # The page and the assets next to the program.
 set(WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.js

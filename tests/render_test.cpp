@@ -854,6 +854,63 @@ TEST_F(RenderTest, DrawingOnlyWhatChangedHoldsForAnyChangeOfAnyDrawing) {
   EXPECT_LT(twins.drawn_share(), 0.6) << "most frames draw part of the screen";
 }
 
+// A picture is blended only over its tiles that have pixels, and its box is
+// cut to them: the pixels are those of blending it over the whole box, for
+// every picture upright, scaled, turned within the poses and past them, at
+// any opacity and tint, over a busy background.
+TEST_F(RenderTest, BlendingOnlyWhereAPictureHasPixelsChangesNoPixel) {
+  const int w = 420, h = 420;
+  SDL_Surface* screens[2] = {SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888),
+                             SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888)};
+  const sdl::TtfFonts& fonts = screen(kPhone).fonts();
+  std::shared_ptr<const sdl::Atlas> atlas = sdl::Atlas::open(sdl::Atlas::default_file());
+  sdl::SurfacePainter trimmed(
+      fonts, asset_dir() + "/sprites", [](const std::string&) {}, atlas);
+  sdl::SurfacePainter whole(
+      fonts, asset_dir() + "/sprites", [](const std::string&) {}, atlas);
+  whole.set_trimming(false);
+  std::mt19937 random(5);
+  auto pick = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  pf::DrawCommand bg;
+  bg.sprite = "bg_main", bg.center = {w / 2.0f, h / 2.0f}, bg.size = {float(w), float(h)};
+  int compared = 0;
+  for (const char* sprite : {"hint_ring", "dog01", "dog05", "coin", "popup_coin", "timer", "glow"}) {
+    for (int k = 0; k < 12; ++k) {
+      pf::DrawCommand d;
+      d.sprite = sprite;
+      d.center = {pick(120, 300), pick(120, 300)};
+      float side = k < 4 ? 300 : pick(120, 330);  // the size held, then sizes on their way
+      d.size = {side, side * pick(0.9f, 1.1f)};
+      d.rotation = k % 3 == 0 ? 0 : k % 3 == 1 ? std::round(pick(-15, 15) / 1.5f) * 1.5f : pick(-60, 60);
+      d.color = {pick(0.5f, 1), 1, pick(0.5f, 1), k % 2 ? pick(0.2f, 1) : 1};
+      pf::DrawCommand text;
+      text.kind = pf::DrawCommand::TextRun;
+      text.text = "+2.5", text.font_px = 40, text.center = d.center, text.size = {200, 50};
+      text.rotation = d.rotation, text.color = d.color;
+      SCOPED_TRACE(std::string(sprite) + " case " + std::to_string(k));
+      // Twice: the first paint may scale from another size, the second draws it as it is.
+      for (int again = 0; again < 2; ++again) {
+        trimmed.forget();
+        whole.forget();
+        trimmed.paint(screens[0], {bg, d, text}, {});
+        whole.paint(screens[1], {bg, d, text}, {});
+        int differ = 0;
+        for (int y = 0; y < h; ++y) {
+          auto* a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screens[0]->pixels) +
+                                                      y * screens[0]->pitch);
+          auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screens[1]->pixels) +
+                                                      y * screens[1]->pitch);
+          for (int x = 0; x < w; ++x) differ += (a[x] & 0xffffff) != (b[x] & 0xffffff);
+        }
+        ASSERT_EQ(differ, 0);
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 7 * 12 * 2);
+  for (SDL_Surface* s : screens) SDL_FreeSurface(s);
+}
+
 // Each pose a rocking dog is drawn from is the dog turned at the pose's
 // angle, as a transform draws it (the way every turn past the poses is
 // drawn), within the 6 levels of 255 the window's tests allow a picture

@@ -82,6 +82,45 @@ bool Picture::all_opaque() const {
   return true;
 }
 
+const std::vector<pf::PixelBox>& Picture::coverage() const {
+  if (covered_) return coverage_;
+  covered_ = true;
+  if (opaque_) {
+    coverage_.push_back({0, 0, w_, h_});
+    return coverage_;
+  }
+  const int columns = (w_ + kCoverTile - 1) / kCoverTile;
+  std::vector<char> used(static_cast<std::size_t>(columns));
+  for (int top = 0; top < h_; top += kCoverTile) {
+    const int bottom = std::min(h_, top + kCoverTile);
+    std::fill(used.begin(), used.end(), 0);
+    for (int y = top; y < bottom; ++y) {
+      const uint32_t* row = pixels_ + static_cast<std::ptrdiff_t>(y) * (stride_ / 4);
+      for (int c = 0; c < columns; ++c) {
+        if (used[static_cast<std::size_t>(c)]) continue;
+        const int x1 = std::min(w_, (c + 1) * kCoverTile);
+        for (int x = c * kCoverTile; x < x1; ++x)
+          // The whole pixel, not only its alpha: blending adds the colour.
+          if (row[x] != 0) {
+            used[static_cast<std::size_t>(c)] = 1;
+            break;
+          }
+      }
+    }
+    for (int c = 0; c < columns;) {
+      if (!used[static_cast<std::size_t>(c)]) {
+        ++c;
+        continue;
+      }
+      int end = c;
+      while (end < columns && used[static_cast<std::size_t>(end)]) ++end;
+      coverage_.push_back({c * kCoverTile, top, std::min(w_, end * kCoverTile), bottom});
+      c = end;
+    }
+  }
+  return coverage_;
+}
+
 std::shared_ptr<Picture> blank_picture(int w, int h) {
   if (w <= 0 || h <= 0) return nullptr;
   auto* px =

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "platform/draw_list_diff.h"
 #include "platform/math.h"
 
 struct SDL_Surface;
@@ -50,6 +52,13 @@ class Picture {
   void set_opaque(bool o) { opaque_ = o; }
   // Whether the alpha of every pixel is full, read from the pixels.
   bool all_opaque() const;
+  // Where the picture has a pixel that is not fully transparent, as boxes
+  // of whole tiles (kCoverTile pixels square, joined along their rows), in
+  // the picture's own pixels; worked out when first asked for. Blending the
+  // rest over anything leaves it as it was, so drawing only these boxes
+  // gives the same pixels.
+  static constexpr int kCoverTile = 16;
+  const std::vector<pf::PixelBox>& coverage() const;
   // Where this picture's first pixel lies in the whole it was cut from (a
   // turned picture keeps only the part that is not transparent).
   int origin_x() const { return ox_; }
@@ -69,6 +78,8 @@ class Picture {
   uint64_t id_;
   bool opaque_ = false;
   mutable bool read_ = false;
+  mutable std::vector<pf::PixelBox> coverage_;
+  mutable bool covered_ = false;
   int ox_ = 0, oy_ = 0, whole_w_ = 0, whole_h_ = 0;
 };
 using PicturePtr = std::shared_ptr<const Picture>;

@@ -32,7 +32,7 @@ constexpr int kSteadyFrames = 3;
 // rocking dog turns through, texts, sizes; the prebuilt art costs nothing
 // here), in bytes per pixel of the screen: every pose of five dogs walking
 // at once. Past it, the least recently drawn go.
-constexpr double kPictureBytesPerScreenPixel = 3.5;
+constexpr double kPictureBytesPerScreenPixel = 5.5;
 constexpr std::size_t kLeastPictureBytes = 4u << 20;
 // A redraw of half the screen or more is drawn in bands of rows, so that
 // the prebuilt art's pages it reads can go again band by band.
@@ -113,7 +113,71 @@ struct SurfacePainter::Placed {
   uint8_t alpha = 255;
   pf::Color fill;       // Fill, Quad
   pf::Vec2 corners[4];  // Quad
+  // Copy, Transformed: the screen boxes the picture's covered tiles reach,
+  // within `box`; empty when it covers all of it.
+  std::vector<pixman_box32_t> cover;
 };
+
+namespace {
+
+// Where a placed picture can change the screen: its covered tiles, moved
+// there or, through a transform, each tile's box mapped onto the screen with
+// a margin for the smoothing's reach. `p.box` shrinks to their extent.
+void trim_to_cover(SurfacePainter::Placed& p) {
+  if (!p.picture || (p.way != SurfacePainter::Placed::Copy && p.way != SurfacePainter::Placed::Transformed))
+    return;
+  const std::vector<pf::PixelBox>& tiles = p.picture->coverage();
+  if (tiles.size() == 1 && tiles[0] == pf::PixelBox{0, 0, p.picture->width(), p.picture->height()}) return;
+  pixman_f_transform to_screen{};
+  if (p.way == SurfacePainter::Placed::Transformed) {
+    pixman_f_transform to_picture;
+    pixman_f_transform_from_pixman_transform(&to_picture, &p.to_picture);
+    if (!pixman_f_transform_invert(&to_screen, &to_picture)) return;
+  }
+  pf::PixelBox reach;
+  auto add = [&](const pf::PixelBox& t) {
+    pf::PixelBox b;
+    if (p.way == SurfacePainter::Placed::Copy) {
+      b = {t.x0 + p.x, t.y0 + p.y, t.x1 + p.x, t.y1 + p.y};
+    } else {
+      // Smoothing reads a pixel either side; two of margin in the picture
+      // and on the screen leave nothing out.
+      constexpr double kMargin = 2;
+      double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+      const double xs[2] = {t.x0 - kMargin, t.x1 + kMargin}, ys[2] = {t.y0 - kMargin, t.y1 + kMargin};
+      for (double x : xs)
+        for (double y : ys) {
+          pixman_f_vector v{{x, y, 1}};
+          if (!pixman_f_transform_point(&to_screen, &v)) return false;
+          x0 = std::min(x0, v.v[0]), y0 = std::min(y0, v.v[1]);
+          x1 = std::max(x1, v.v[0]), y1 = std::max(y1, v.v[1]);
+        }
+      b = {static_cast<int>(std::floor(x0 - kMargin)), static_cast<int>(std::floor(y0 - kMargin)),
+           static_cast<int>(std::ceil(x1 + kMargin)), static_cast<int>(std::ceil(y1 + kMargin))};
+    }
+    b = {std::max(b.x0, p.box.x0), std::max(b.y0, p.box.y0), std::min(b.x1, p.box.x1),
+         std::min(b.y1, p.box.y1)};
+    if (b.empty()) return true;
+    p.cover.push_back(box32(b));
+    reach = reach.empty() ? b : reach.joined(b);
+    return true;
+  };
+  // A long run of tiles turned on the screen covers a tall box: turned
+  // pictures go a few tiles at a time.
+  constexpr int kTurnedRun = 4 * Picture::kCoverTile;
+  for (const pf::PixelBox& t : tiles) {
+    const int run = p.way == SurfacePainter::Placed::Copy ? t.x1 - t.x0 : kTurnedRun;
+    for (int x = t.x0; x < t.x1; x += run)
+      if (!add({x, t.y0, std::min(t.x1, x + run), t.y1})) {
+        p.cover.clear();  // a transform that cannot be turned back: drawn over its whole box
+        return;
+      }
+  }
+  p.box = reach;
+  if (p.box.empty()) p.way = SurfacePainter::Placed::Nothing;
+}
+
+}  // namespace
 
 float SurfacePainter::drawn_angle(float degrees) {
   if (std::fabs(degrees) < 0.01f) return 0;
@@ -432,6 +496,7 @@ void SurfacePainter::place_all(const std::vector<pf::DrawCommand>& frame, bool r
     Placed& p = placed_.back();
     p.box = p.way == Placed::Nothing ? pf::PixelBox{} : p.box.clipped(w_, h_);
     if (p.box.empty()) p.way = Placed::Nothing;
+    if (trimming_) trim_to_cover(p);
     if (p.picture) used[p.picture->id()] = p.picture->bytes() + 256;
   }
   std::size_t in_use = 0;
@@ -456,7 +521,22 @@ pixman_image_t* SurfacePainter::alpha_mask(uint8_t alpha) {
   return masks_[alpha];
 }
 
-void SurfacePainter::draw(const Placed& p, pixman_image_t* dst) {
+void SurfacePainter::draw(const Placed& p, pixman_image_t* dst, pixman_region32_t& part) {
+  if (!p.cover.empty()) {
+    // Only where the picture has pixels: the rest would blend to the same.
+    pixman_region32_t covered;
+    pixman_region32_init_rects(&covered, p.cover.data(), static_cast<int>(p.cover.size()));
+    pixman_region32_intersect(&covered, &covered, &part);
+    pixman_image_set_clip_region32(dst, &covered);
+    pixman_region32_fini(&covered);
+    draw_clipped(p, dst);
+    pixman_image_set_clip_region32(dst, &part);
+    return;
+  }
+  draw_clipped(p, dst);
+}
+
+void SurfacePainter::draw_clipped(const Placed& p, pixman_image_t* dst) {
   pixman_image_t* mask = p.alpha == 255 ? nullptr : alpha_mask(p.alpha);
   const pf::PixelBox& b = p.box;
   switch (p.way) {
@@ -595,7 +675,7 @@ void SurfacePainter::redraw(pixman_image_t* dst, pixman_region32_t& region, Pass
         if (pass != Pass::Whole && (still_.member[i] != 0) != (pass == Pass::Layer)) continue;
         pixman_box32_t b = box32(p.box);
         if (pixman_region32_contains_rectangle(&part, &b) == PIXMAN_REGION_OUT) continue;
-        draw(p, dst);
+        draw(p, dst, part);
         if (p.picture && p.picture->borrowed()) {
           p.picture->mark_read();
           if (p.picture->height() >= kLargePictureRows) p.picture->release_pages();

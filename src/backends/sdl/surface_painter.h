@@ -39,6 +39,7 @@ class Atlas;
 
 class SurfacePainter {
  public:
+  struct Placed;  // where and how a command goes
   using Log = std::function<void(const std::string&)>;
   // `atlas` may be null: everything is rasterised then.
   SurfacePainter(const TtfFonts& fonts, std::string sprite_dir, Log log,
@@ -69,6 +70,9 @@ class SurfacePainter {
   // Off: every turn is drawn through a transform, none from a pose (to
   // compare the two).
   void set_poses(bool on) { poses_ = on; }
+  // Off: every picture is blended over the whole of its box, not only over
+  // its tiles that have pixels (to compare the two).
+  void set_trimming(bool on) { trimming_ = on; }
 
   // The last paint drew a sprite scaled from a picture of another size (it
   // was changing size): the same frame painted again draws it as it is.
@@ -84,7 +88,6 @@ class SurfacePainter {
 
  private:
   struct Source;
-  struct Placed;
   struct Cached {
     PicturePtr picture;
     std::string sprite;  // for an upright sprite picture: its name and size
@@ -128,7 +131,9 @@ class SurfacePainter {
   void start_on(SDL_Surface* target);
   void update_still_layer(const std::vector<pf::Drawn>& drawn, const pf::FrameDiff& diff);
   void redraw(pixman_image_t* dst, pixman_region32_t& region, Pass pass);
-  void draw(const Placed& p, pixman_image_t* dst);
+  // Draws within the clip `part`, only where the picture has pixels.
+  void draw(const Placed& p, pixman_image_t* dst, pixman_region32_t& part);
+  void draw_clipped(const Placed& p, pixman_image_t* dst);
   pixman_image_t* alpha_mask(uint8_t alpha);
 
   const TtfFonts& fonts_;
@@ -139,6 +144,7 @@ class SurfacePainter {
   Lru<std::string, Cached> cache_;
   std::size_t budget_ = 0;  // for the pictures a frame does not draw
   bool poses_ = true;
+  bool trimming_ = true;
   bool provisional_ = false;
   int frames_since_trim_ = 0;
   std::unordered_map<std::string, std::vector<std::pair<int, int>>>

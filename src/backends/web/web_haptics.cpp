@@ -4,16 +4,8 @@
 
 namespace {
 
-// clang-format off
-EM_JS(void, pfw_vibrate, (int ms), {
-  if (typeof navigator.vibrate === "function") {
-    try {
-      navigator.vibrate(ms);
-    } catch (e) {
-    }
-  }
-});
-// clang-format on
+// The page's side of these is JavaScript, in web/lib/web_haptics.js.
+extern "C" void pfw_vibrate(int ms);
 
 }  // namespace
 

@@ -8,39 +8,12 @@
 
 namespace {
 
-// clang-format off
-EM_JS(char*, pfw_language_tag, (), {
-  const tag = (navigator.languages && navigator.languages[0]) || navigator.language || "";
-  const n = lengthBytesUTF8(tag) + 1;
-  const p = _malloc(n);
-  stringToUTF8(tag, p, n);
-  return p;
-});
+// The page's side of these is JavaScript, in web/lib/web_system.js.
+extern "C" char* pfw_language_tag();
 
-// Only web addresses leave the game, and the new tab gets no handle back to
-// this page.
-EM_JS(void, pfw_open_url, (const char* url), {
-  // A relative address (the privacy page that ships with the game) is one
-  // of this page's own; only web pages are ever opened.
-  let u;
-  try {
-    u = new URL(UTF8ToString(url), document.baseURI).href;
-  } catch (e) {
-    console.warn("[pawfuse] not opening " + UTF8ToString(url) + ": not an address");
-    return;
-  }
-  const scheme = u.slice(0, u.indexOf(":") + 1).toLowerCase();
-  if (scheme != "https:" && scheme != "http:") {
-    console.warn("[pawfuse] not opening " + u + ": not a web address");
-    return;
-  }
-  window.open(u, "_blank", "noopener,noreferrer");
-});
+extern "C" void pfw_open_url(const char* url);
 
-EM_JS(void, pfw_log, (const char* line, int length),
-      { console.log("[pawfuse] " + UTF8ToString(line, length)); });
-
-// clang-format on
+extern "C" void pfw_log(const char* line, int length);
 
 }  // namespace
 

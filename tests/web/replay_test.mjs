@@ -79,16 +79,23 @@ const types = {
 // The build's page, with the test build of the program in place of the
 // player's one. The paths in `refused` answer 404 (a sprite gone missing).
 const refused = new Set();
+const pageDir = (dir) => (existsSync(path.join(dir, 'page', 'index.html')) ? path.join(dir, 'page') : dir);
 function serve(dir) {
   const server = createServer(async (req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let rel = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
     if (refused.has(rel)) return void res.writeHead(404).end();
-    if (rel === '/pawfuse.js') rel = '/pawfuse-replay.js';
+    // The page as it ships (page/), with the replaying program beside it in
+    // the build folder in place of the player's one.
+    let from = pageDir(dir);
+    if (rel === '/pawfuse.js' || rel === '/pawfuse.wasm' || rel.startsWith('/pawfuse-replay.')) {
+      rel = rel.replace(/^\/pawfuse\./, '/pawfuse-replay.');
+      from = dir;
+    }
     // Nothing is kept offline here: the page's worker is one that does nothing.
     if (rel === '/sw.js') return void res.writeHead(200, { 'content-type': types['.js'] }).end('// none\n');
-    const file = path.join(dir, path.normalize(rel));
-    if (!file.startsWith(dir + path.sep)) return void res.writeHead(403).end();
+    const file = path.join(from, path.normalize(rel));
+    if (!file.startsWith(from + path.sep)) return void res.writeHead(403).end();
     try {
       const body = await readFile(file);
       res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream',

@@ -118,3 +118,4 @@ test-web: web
 	@bash scripts/install-web-deps.sh
 	node tests/web/browser_test.mjs $(WEB_BUILD)
 	node tests/web/tab_lock_test.mjs $(WEB_BUILD)
+	node tests/web/update_race_test.mjs $(WEB_BUILD)

@@ -25,9 +25,9 @@ self.addEventListener('activate', (event) => {
 });
 
 // A page that starts while this build waits asks it to take over before the
-// game begins.
+// game begins. The worker is kept alive until the browser has taken note.
 self.addEventListener('message', (event) => {
-  if (event.data === 'take-over') self.skipWaiting();
+  if (event.data === 'take-over') event.waitUntil(self.skipWaiting());
 });
 
 self.addEventListener('fetch', (event) => {

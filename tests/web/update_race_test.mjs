@@ -10,7 +10,7 @@
 // picture, the icons) follow every 2 ms from 0 to 4 ms after the message (a
 // different start each round) up to 100 ms after it: the old worker is woken
 // for them just as chromium stops it, which without a remedy leaves the new
-// version waiting in about half the rounds. The start must be the new version
+// version waiting in about half the rounds (the test counts them). The start must be the new version
 // every time, in charge alone, the old version's cache gone.
 import { createServer } from 'node:http';
 import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
@@ -120,6 +120,10 @@ async function main() {
     await context.addInitScript(raceTheTakeOver);
     const page = await context.newPage();
     if (process.env.PAWFUSE_TEST_CONSOLE) page.on('console', (m) => console.log('console:', m.text()));
+    // How often the race held the new version back (the page then installs
+    // it once more): the proof that the race is forced.
+    let heldBack = 0;
+    page.on('console', (m) => { if (/is held back/.test(m.text())) ++heldBack; });
     page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
     page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
     // The first visit installs the game for offline play.
@@ -169,7 +173,8 @@ async function main() {
       console.log(`ok round ${round}: fetches ${raceMs} ms after the take-over, the next start is the new version`);
     }
     check(problems.length === 0, problems.join('\n'));
-    console.log(`ok update race: ${rounds} of ${rounds} starts after a new version were the new version`);
+    console.log(`ok update race: ${rounds} of ${rounds} starts after a new version were the new version ` +
+                `(${heldBack} times held back by the race and installed once more)`);
   } catch (e) {
     failed = true;
     console.error(e instanceof Failure ? `FAIL: ${e.message}` : e);

@@ -32,10 +32,10 @@
   // A new version that arrived during the last game takes over now, before
   // this one starts: the page then opens again as the new version. One still
   // being installed gets a moment to finish.
-  const settled = (w) => new Promise((resolve) => {
+  const settled = (w, ms = 5000) => new Promise((resolve) => {
     if (!w || w.state !== 'installing') return resolve();
     w.addEventListener('statechange', () => { if (w.state !== 'installing') resolve(); });
-    setTimeout(resolve, 5000);
+    setTimeout(resolve, ms);
   });
   const changed = () => new Promise((resolve) => {
     worker.addEventListener('controllerchange', () => resolve(true), { once: true });
@@ -77,7 +77,9 @@
         if (tried + 1 >= takeOverTries) break;
         console.log('[pawfuse] the new version is held back; it installs once more to take over');
         reg = await worker.register(otherAddressOf(reg.waiting), { updateViaCache: 'none' });
-        await settled(reg.installing);
+        // A busy phone may take a while even without downloads: asking the
+        // one before it again would only cost a try.
+        await settled(reg.installing, 15000);
       }
       return false;
     } catch (e) {

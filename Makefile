@@ -149,6 +149,7 @@ test-web: web build
 	node tests/web/transfer_test.mjs $(WEB_BUILD) $(BUILD)/pawfuse
 	node tests/web/webkit_once_test.mjs $(WEB_BUILD)
 	node tests/web/replay_test.mjs $(WEB_BUILD) --native $(BUILD)
+	node tests/web/update_race_test.mjs $(WEB_BUILD)
 
 # Lighthouse's mobile report on the page (not part of `make test`): the
 # scores and paints of LIGHTHOUSE_RUNS first visits, median, lowest and

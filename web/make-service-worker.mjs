@@ -1,6 +1,7 @@
-// Writes BUILD_DIR/sw.js from web/sw.js: the list of the page's files and a
-// cache name made from their content, so that any change to any of them is a
-// new version for the phones that installed the game.
+// Writes PAGE_DIR/sw.js from web/sw.js: the page's files, each with the hash
+// of its content (so the worker can tell a copy it already has from a stale
+// one), and a cache name made from all of them, so that any change to any of
+// them is a new version for the phones that installed the game.
 //
 //   node web/make-service-worker.mjs PAGE_DIR     (build-web/page)
 import { createHash } from 'node:crypto';
@@ -32,13 +33,16 @@ export async function pageFiles(root) {
 export async function writeServiceWorker(root) {
   const files = await pageFiles(root);
   const hash = createHash('sha256');
+  const contents = {};
   for (const f of files) {
+    const digest = createHash('sha256').update(await readFile(path.join(root, f))).digest();
     hash.update(f + '\0');
-    hash.update(createHash('sha256').update(await readFile(path.join(root, f))).digest());
+    hash.update(digest);
+    contents[f] = digest.toString('hex').slice(0, 32);
   }
   const version = hash.digest('hex').slice(0, 16);
   const template = await readFile(path.join(path.dirname(fileURLToPath(import.meta.url)), 'sw.js'), 'utf8');
-  const body = template.replace('@HASH@', version).replace('@FILES@', JSON.stringify(files, null, 1));
+  const body = template.replace('@HASH@', version).replace('@FILES@', JSON.stringify(contents, null, 1));
   await writeFile(path.join(root, 'sw.js'), body);
   return version;
 }

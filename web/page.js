@@ -35,29 +35,56 @@
   // A new version that arrived during the last game takes over now, before
   // this one starts: the page then opens again as the new version. One still
   // being installed gets a moment to finish.
-  const settled = (w) => new Promise((resolve) => {
+  const settled = (w, ms = 5000) => new Promise((resolve) => {
     if (!w || w.state !== 'installing') return resolve();
     w.addEventListener('statechange', () => { if (w.state !== 'installing') resolve(); });
-    setTimeout(resolve, 3000);
+    setTimeout(resolve, ms);
   });
+  const changed = () => new Promise((resolve) => {
+    worker.addEventListener('controllerchange', () => resolve(true), { once: true });
+  });
+  const pause = (ms, value) => new Promise((resolve) => setTimeout(() => resolve(value), ms));
+
+  // Asked to take over, chromium stops the old version first. A fetch that
+  // reaches the old one in that moment (one of this page's files, or the
+  // browser's own icon fetches) starts it again, and the new one then stays
+  // waiting for as long as the page lives: asking it again does nothing, and
+  // opening the page again then hangs the page. What works is the same
+  // version installed once more under a slightly different address (the
+  // copy costs no download: the files are in the cache already), which
+  // chromium asks to take over afresh. A few times at most; should it still
+  // wait, the game starts as it is, and the next start tries again.
+  const takeOverTries = 3;
+  async function askToTakeOver(reg, next) {
+    const tookOver = changed();
+    next.postMessage('take-over');
+    return Promise.race([tookOver, pause(1000, false)]).then((ok) => ok || reg.active === next);
+  }
+  function otherAddressOf(w) {
+    const url = new URL(w.scriptURL);
+    if (url.searchParams.has('again')) url.searchParams.delete('again');
+    else url.searchParams.set('again', '1');
+    return url.href;
+  }
   async function takeOverByWaitingVersion() {
     if (!worker) return false;
     try {
-      const reg = await worker.getRegistration();
+      let reg = await worker.getRegistration();
       if (!reg) return false;
       await settled(reg.installing);
       // The new version became the active one just as this page was served
       // by the old one: open again as the new one.
       if (worker.controller && reg.active && worker.controller !== reg.active && !reg.waiting) return true;
-      const next = reg.waiting;
-      if (!next || !reg.active) return false;
-      return await new Promise((resolve) => {
-        worker.addEventListener('controllerchange', () => resolve(true), { once: true });
-        next.postMessage('take-over');
-        // Should the page not hear of the change, the new version still
-        // counts once it is the active one.
-        setTimeout(() => resolve(reg.active === next), 5000);
-      });
+      for (let tried = 0; reg.waiting && reg.active; ++tried) {
+        if (await askToTakeOver(reg, reg.waiting)) return true;
+        if (tried + 1 >= takeOverTries) break;
+        console.log('[pawfuse] the new version is held back; it installs once more to take over');
+        reg = await worker.register(otherAddressOf(reg.waiting), { updateViaCache: 'none' });
+        // A busy phone may take a while even without downloads: asking the
+        // one before it again would only cost a try.
+        await settled(reg.installing, 15000);
+      }
+      return false;
     } catch (e) {
       return false;
     }
@@ -66,9 +93,21 @@
   // Installed once the page's own downloads are done, so that the worker's
   // copies never compete with them; it then looks for new versions at each
   // start and whenever the player comes back to the page.
+  // A registration for this sound set is only looked at again (its address
+  // may carry the take-over's `again`): registered anew, the same version
+  // would install once more.
+  async function registered() {
+    const reg = await worker.getRegistration();
+    const newest = reg && (reg.waiting || reg.active);
+    if (newest && new URL(newest.scriptURL).searchParams.get('sounds') === soundType) {
+      reg.update().catch(() => {});
+      return reg;
+    }
+    return worker.register(`sw.js?sounds=${soundType}`, { updateViaCache: 'none' });
+  }
   function keepOffline(afterLoads) {
     if (!worker) return;
-    afterLoads.then(() => worker.register(`sw.js?sounds=${soundType}`, { updateViaCache: 'none' }))
+    afterLoads.then(registered)
       .then((reg) => {
         document.addEventListener('visibilitychange', () => {
           if (!document.hidden) reg.update().catch(() => {});

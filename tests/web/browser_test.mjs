@@ -37,9 +37,9 @@ const compressible = /\.(html|js|css|wasm|svg|ttf|webmanifest|json|txt)$/;
 
 // Serves the build as a web server would: compressed where that helps. The
 // folder it serves can be swapped (a new version at the same address), and
-// it counts the requests for each path.
+// it counts the requests for each path and the bytes of the bodies it sends.
 function serve(dir) {
-  const site = { root: dir, requests: [], encodings: {} };
+  const site = { root: dir, requests: [], encodings: {}, bytes: 0 };
   site.server = createServer(async (req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     const rel = decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname);
@@ -55,6 +55,7 @@ function serve(dir) {
       site.encodings[encoding || 'none'] = (site.encodings[encoding || 'none'] || 0) + 1;
       res.writeHead(200, headers);
       res.end(body);
+      site.bytes += body.length;
     } catch {
       res.writeHead(404).end();
     }
@@ -461,12 +462,18 @@ async function installStory(page, cdp) {
 
 // Played to the first merge, the page taken offline opens again and plays on
 // with the merged dog.
-async function offlineStory(page, context) {
+async function offlineCopyDone(page) {
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(async () => {
     const names = await caches.keys();
-    return names.length === 1 && (await (await caches.open(names[0])).keys()).length > 60;
-  }, null, { timeout: 20000, polling: 200 });
+    const r = await navigator.serviceWorker.getRegistration();
+    return names.length === 1 && r && r.active && r.active.state === 'activated' &&
+      (await (await caches.open(names[0])).keys()).length > 60;
+  }, null, { timeout: 30000, polling: 200 });
+}
+
+async function offlineStory(page, context) {
+  await offlineCopyDone(page);
   await context.setOffline(true);
   await page.reload();
   await startGame(page);
@@ -779,12 +786,18 @@ async function main() {
     listen(page);
     const cdp = await app.newCDPSession(page);
     const from = site.requests.length;
+    const bytesBefore = site.bytes;
     figures.firstFrame = await firstFrame(page, `${base}/`);
     const start = await page.evaluate(() => window.pawfuseDump());
     if (start.scene === 100) {
       console.log('skip game: this build has no game scenes yet');
     } else {
       await startGame(page);
+      // What a first visit costs the server: the page's own downloads and
+      // the offline copy, complete.
+      await offlineCopyDone(page);
+      figures.firstVisit = site.bytes - bytesBefore;
+      console.log(`first visit: ${(figures.firstVisit / 1024).toFixed(0)} KiB sent by the server, the offline copy included`);
       await gameStory(page, cdp, site, from);
       await installStory(page, cdp);
       await offlineStory(page, app);

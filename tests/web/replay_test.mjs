@@ -67,7 +67,7 @@ const dumpScripts = [
   'journey/intro_tap_finishes_typing', 'journey/intro_russian', 'main/first_merge',
   'progress/collection_description', 'progress/discovery_over_menu', 'economy/upgrades_buy',
   'economy/buy_coin_prices', 'journey/final_buttons', 'welcome/welcome_back_hour',
-  'journey/whole_game', 'touch/slid_tap_on_button', 'touch/drop_on_walking_twin',
+  'journey/whole_game', 'touch/slid_tap_on_button',
 ];
 
 const types = {

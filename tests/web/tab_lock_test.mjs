@@ -7,31 +7,13 @@
 // "Pawfuse is open in another tab" with "Play here", which moves the game
 // over with everything earned in either tab. A read the browser refuses
 // leaves the stored game as it is, and one damaged value costs that value.
-import { createServer } from 'node:http';
 import { existsSync } from 'node:fs';
-import { readFile } from 'node:fs/promises';
 import path from 'node:path';
+import { serve } from './page_server.mjs';
 import { chromium } from 'playwright-core';
 
 const build = path.resolve(process.argv[2] || 'build-web');
 const root = existsSync(path.join(build, 'page', 'index.html')) ? path.join(build, 'page') : build;
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.ogg': 'audio/ogg' };
-
-function serve(dir) {
-  const server = createServer(async (req, res) => {
-    const rel = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-    const file = path.join(dir, path.normalize(rel === '/' ? '/index.html' : rel));
-    if (!file.startsWith(dir + path.sep)) return void res.writeHead(403).end();
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 class Failure extends Error {}
 const check = (ok, message) => { if (!ok) throw new Failure(message); };
@@ -209,7 +191,7 @@ async function unreadableAndDamaged(browser, base) {
 }
 
 async function main() {
-  const server = await serve(root);
+  const { server } = await serve(root);
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await chromium.launch({
     executablePath: process.env.PAWFUSE_CHROMIUM || '/usr/bin/chromium', headless: true,

@@ -9,36 +9,18 @@
 // line with the same values. The page's clipboard carries the code both
 // ways, and a damaged code changes nothing and says so. The panels are
 // looked at in the canvas's pixels.
-import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { serve } from './page_server.mjs';
 import { chromium } from 'playwright-core';
 
 // The web build's page/ folder is what the page ships.
 const build = path.resolve(process.argv[2] || 'build-web');
 const root = existsSync(path.join(build, 'page', 'index.html')) ? path.join(build, 'page') : build;
 const native = path.resolve(process.argv[3] || 'build/pawfuse');
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                '.svg': 'image/svg+xml', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.ogg': 'audio/ogg',
-                '.m4a': 'audio/mp4', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
-
-function serve(dir) {
-  const server = createServer(async (req, res) => {
-    const rel = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-    const file = path.join(dir, path.normalize(rel === '/' ? '/index.html' : rel));
-    if (!file.startsWith(dir + path.sep)) return void res.writeHead(403).end();
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' }).end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 class Failure extends Error {}
 const check = (ok, message) => { if (!ok) throw new Failure(message); };
@@ -100,7 +82,7 @@ async function openTransfer(page) {
 
 async function main() {
   const work = await mkdtemp(path.join(tmpdir(), 'pawfuse-transfer-'));
-  const server = await serve(root);
+  const { server } = await serve(root);
   const base = `http://127.0.0.1:${server.address().port}`;
   const browser = await chromium.launch({
     executablePath: process.env.PAWFUSE_CHROMIUM || '/usr/bin/chromium', headless: true,

@@ -547,9 +547,22 @@ async function main() {
         for (const script of pictureScripts) {
           for (const lang of ['en', 'ru']) {
             await story(`${name} ${dpr}x: ${script} (${lang}) looks as in the window`, async () => {
-              const r = await comparePictures(engine, name, dpr, script, lang);
+              let r, again = '';
+              try {
+                r = await comparePictures(engine, name, dpr, script, lang);
+              } catch (e) {
+                // WebKitGTK's wasm engine has, once in a loaded run, stopped a
+                // replay with an out-of-bounds access that the same program
+                // never shows in chromium, Firefox or natively under the
+                // sanitizers: that replay is played once more on a fresh page,
+                // and the result says so. Any other failure stands.
+                if (name !== 'webkit' || !/RuntimeError/.test(String(e && e.message))) throw e;
+                again = ` (played again: ${String(e.message).split('\n')[0].slice(0, 120)})`;
+                await openPage(engine, `${url}?pixels=${dpr}`);
+                r = await comparePictures(engine, name, dpr, script, lang);
+              }
               check(!r.failed.length, `${r.failed.length} of ${r.count} pictures differ: ${r.failed.join(', ')}`);
-              return `${r.count} pictures`;
+              return `${r.count} pictures${again}`;
             });
           }
         }

@@ -334,8 +334,9 @@ async function gameStory(page, cdp, site, from) {
   check(sounds.length === (await soundCount()) && sounds.every((r) => r.endsWith('.ogg')),
         `one sound set, Ogg, should have been downloaded: ${JSON.stringify(sounds)}`);
 
-  // A tap that slides a few pixels under the thumb still hatches the egg.
-  await slidingTap(page, cdp, 'tag:egg_tag#0');
+  // A tap that slides under the thumb still hatches the egg, even past the
+  // distance at which a drag begins (8 CSS px on a phone).
+  await slidingTap(page, cdp, 'tag:egg_tag#0', 15);
   d = await until(page, 'the new-dog panel', (d) => d.active.Menu_new_cat === true);
   await page.waitForFunction(() => window.__persistAsked > 0, null, { timeout: 5000 })
     .catch(() => { throw new Failure('the first dog should ask the browser to keep the store'); });

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <cmath>
 
 #include <ctime>
 #include <fstream>
@@ -95,7 +96,7 @@ int opening_display() {
 // What a window manager usually draws around a window, before it says:
 // a title bar and thin edges.
 sdl::Frame likely_frame(float scale) {
-  auto px = [scale](int points) { return static_cast<int>(static_cast<float>(points) * scale + 0.5f); };
+  auto px = [scale](int points) { return static_cast<int>(std::lround(static_cast<float>(points) * scale)); };
   return {px(32), px(2), px(2), px(2)};
 }
 

@@ -394,7 +394,9 @@ EM_BOOL frame(double now_ms, void*) {
       w.paint(std::move(list));
   }
   if (!covered) w.current_frame = app->frame_count();
-  // What the page shows is this frame's picture, drawn whole.
+  // What the page shows is this frame's picture, drawn whole (the list was
+  // moved above only when no check follows).
+  // NOLINTNEXTLINE(bugprone-use-after-move)
   if (w.checking && !covered) w.canvas.check_whole(list, app->frame_count());
   return EM_TRUE;
 }

@@ -25,6 +25,7 @@ class WebTransfer : public pf::TransferService {
   bool keep_game(const pf::StoredGame& game, std::string& problem) override;
 
   // Where the browser's answers land (the page's scripts call in between frames).
+  // NOLINTNEXTLINE(bugprone-dynamic-static-initializers): a pointer, made null before any code runs
   static WebTransfer* current;
 
  private:

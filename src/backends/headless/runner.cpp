@@ -420,12 +420,16 @@ std::string Runner::drag(const std::string& from, const std::string& to) {
   pf::Vec2 a, b;
   if (auto e = resolve_point(from, a, nullptr); !e.empty()) return e;
   if (auto e = resolve_point(to, b, nullptr); !e.empty()) return e;
-  app_->input().push_down(a);
-  run_frames(1);
-  move_in_steps(a, b);
-  app_->input().push_up(b);
-  run_frames(1);
+  press_move_lift(a, b);
   return {};
+}
+
+void Runner::press_move_lift(pf::Vec2 from, pf::Vec2 to) {
+  app_->input().push_down(from);
+  run_frames(1);
+  move_in_steps(from, to);
+  app_->input().push_up(to);
+  run_frames(1);
 }
 
 std::string Runner::slide(const std::string& selector, const std::string& dx, const std::string& dy) {
@@ -435,12 +439,7 @@ std::string Runner::slide(const std::string& selector, const std::string& dx, co
   pf::Vec2 a;
   if (auto e = resolve_point(selector, a, nullptr); !e.empty()) return e;
   // Pressed on the selector, slid by the offset like `drag`, lifted there.
-  pf::Vec2 b{a.x + static_cast<float>(x), a.y + static_cast<float>(y)};
-  app_->input().push_down(a);
-  run_frames(1);
-  move_in_steps(a, b);
-  app_->input().push_up(b);
-  run_frames(1);
+  press_move_lift(a, {a.x + static_cast<float>(x), a.y + static_cast<float>(y)});
   return {};
 }
 

@@ -127,6 +127,8 @@ class Runner {
   std::string queue_tap(const std::string& selector, bool must_be_button);
   std::string drag(const std::string& from, const std::string& to);
   void move_in_steps(pf::Vec2 from, pf::Vec2 to);
+  // A finger down at `from`, moved there in drag's steps, lifted at `to`.
+  void press_move_lift(pf::Vec2 from, pf::Vec2 to);
   std::string expect(const ScriptLine& line);
   std::string include(const std::string& file, std::ostream& out);
 

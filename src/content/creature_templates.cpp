@@ -59,6 +59,7 @@ void build_dog(pf::Object& root, const CreatureKit& kit, const LevelRow& row) {
   // The ring the field's hints light up: over the dog, catching no touches.
   pf::Object& hint = kit::image(root.scene(), root, "Merge_hint", "hint_ring", {0, 0}, {300, 300});
   kit::no_rays(hint);
+  hint.get<pf::Image>()->round = true;  // it rocks with its dog, but a ring turned is the same ring
   auto& glow = hint.add<pf::Animator>();
   glow.add_state(anim::hint_glow());
   glow.add_state(anim::hint_pulse());

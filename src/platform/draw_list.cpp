@@ -86,7 +86,7 @@ struct Walker {
         d.kind = img->sprite.empty() ? DrawCommand::Rect : DrawCommand::Sprite;
         d.center = centre;
         d.size = size;
-        d.rotation = rot;
+        d.rotation = img->round ? 0 : rot;
         d.color = img->color;
         d.color.a *= alpha;
         d.sprite = img->sprite;

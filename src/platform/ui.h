@@ -22,6 +22,9 @@ class Image : public Graphic {
   Image() = default;
   explicit Image(std::string sprite_name) : sprite(std::move(sprite_name)) {}
   std::string sprite;  // empty: a plain rectangle in `color`
+  // The picture looks the same at any turn (a round glow, a ring): it is
+  // drawn upright, which is a plain copy rather than a turn to smooth.
+  bool round = false;
 };
 
 enum class HAlign { Left, Center, Right };

@@ -89,7 +89,19 @@ std::string full_field_store() {
   return s.str();
 }
 
-pid_t spawn(const std::vector<std::string>& args) {
+// `env` adds to (or replaces in) this process's environment.
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+  std::vector<std::string> vars = env;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    bool replaced = false;
+    for (const std::string& mine : env)
+      replaced = replaced || v.compare(0, mine.find('=') + 1, mine, 0, mine.find('=') + 1) == 0;
+    if (!replaced) vars.push_back(v);
+  }
+  std::vector<char*> envp;
+  for (std::string& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -98,30 +110,51 @@ pid_t spawn(const std::vector<std::string>& args) {
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&fa);
   return pid;
 }
 
-// Launch to exit of the binary drawing one frame of `scene`.
-void cold_start(benchmark::State& state, int scene) {
+// Where a start finds its pictures: the build folder's prebuilt art (and
+// the cache), or as installed, without the prebuilt art, with the pictures
+// an earlier start at the same size kept in the cache folder, or with none.
+enum class Art { BuildFolder, InstalledKept, InstalledFirstStart };
+
+// Launch to exit of the binary drawing one frame of `scene` at `height`.
+void cold_start(benchmark::State& state, int scene, int height = kHeight, Art art = Art::BuildFolder) {
   use_offscreen_software();
   Scratch scratch;
   const std::string bin = game_binary();
   const std::string script = scratch.write("first_frame.pfs", "frames 1\nquit\n");
   const std::string store = (scratch.dir / "prefs.json").string();
+  const fs::path cache = scratch.dir / "cache";
+  const std::string screen = std::to_string(height * 9 / 16) + "x" + std::to_string(height);
+  std::vector<std::string> env = {"XDG_CACHE_HOME=" + cache.string()};
+  if (art != Art::BuildFolder) env.emplace_back("PAWFUSE_ATLAS=");  // the package has none
+  const std::vector<std::string> args = {
+      bin, "--scene", std::to_string(scene), "--screen", screen, "--prefs", store, "--script", script};
+  auto run = [&](rusage& usage) {
+    pid_t pid = spawn(args, env);
+    int status = 0;
+    return pid >= 0 && ::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+  };
+  rusage warm{};
+  scratch.write("prefs.json", full_field_store());
+  if (art == Art::InstalledKept && !run(warm)) {  // the earlier start that kept the pictures
+    state.SkipWithError(("cannot run " + bin + " (set PAWFUSE_BIN)").c_str());
+    return;
+  }
   long peak_kb = 0;
   for (auto _ : state) {
     state.PauseTiming();
     scratch.write("prefs.json", full_field_store());
+    std::error_code ec;
+    if (art == Art::InstalledFirstStart) fs::remove_all(cache, ec);
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = spawn({bin, "--scene", std::to_string(scene), "--screen", "1080x1920", "--prefs", store,
-                       "--script", script});
-    int status = 0;
     rusage usage{};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    if (!run(usage)) {
       state.SkipWithError(("cannot run " + bin + " (set PAWFUSE_BIN)").c_str());
       return;
     }
@@ -136,6 +169,27 @@ BENCHMARK(BM_ColdStartLoadingScreen)->UseManualTime()->Unit(benchmark::kMillisec
 
 void BM_ColdStartMainScreenFullField(benchmark::State& state) { cold_start(state, 3); }
 BENCHMARK(BM_ColdStartMainScreenFullField)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// As installed from the package, at the reference screen and at the
+// window's default size: a start after one at the same size, and a first.
+void BM_ColdStartInstalledKept(benchmark::State& state) {
+  cold_start(state, 3, static_cast<int>(state.range(0)), Art::InstalledKept);
+}
+BENCHMARK(BM_ColdStartInstalledKept)
+    ->Arg(1920)
+    ->Arg(960)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+void BM_ColdStartInstalledFirstStart(benchmark::State& state) {
+  cold_start(state, 3, static_cast<int>(state.range(0)), Art::InstalledFirstStart);
+}
+BENCHMARK(BM_ColdStartInstalledFirstStart)
+    ->Arg(1920)
+    ->Arg(960)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // The window's pieces on a store, as the binary puts them together.
 struct MainWindow {
@@ -298,7 +352,8 @@ void BM_IdleMainScreenInWindow(benchmark::State& state) {
   const double seconds = static_cast<double>(state.range(0));
   const std::string screen = std::to_string(state.range(1) * 9 / 16) + "x" + std::to_string(state.range(1));
   for (auto _ : state) {
-    pid_t pid = spawn({bin, "--scene", "3", "--screen", screen, "--prefs", store, "--seed", "1"});
+    pid_t pid = spawn({bin, "--scene", "3", "--screen", screen, "--prefs", store, "--seed", "1"},
+                      {"XDG_CACHE_HOME=" + (scratch.dir / "cache").string()});
     if (pid < 0) {
       state.SkipWithError(("cannot run " + bin).c_str());
       return;

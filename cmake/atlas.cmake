@@ -87,7 +87,8 @@ foreach(line ${atlas_lines})
   list(APPEND atlas_pngs ${png})
 endforeach()
 
-add_executable(pawfuse_atlas_pack tools/atlas_pack.cpp src/backends/sdl/sprite_raster.cpp)
+add_executable(pawfuse_atlas_pack tools/atlas_pack.cpp src/backends/sdl/atlas_write.cpp
+  src/backends/sdl/sprite_raster.cpp)
 target_include_directories(pawfuse_atlas_pack PRIVATE src)
 target_link_libraries(pawfuse_atlas_pack PRIVATE SDL2::SDL2 SDL2_image::SDL2_image)
 set(PAWFUSE_ATLAS ${CMAKE_BINARY_DIR}/pawfuse.atlas)

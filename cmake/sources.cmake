@@ -125,11 +125,13 @@ set(PAWFUSE_HEADLESS_SOURCES
 # The window: SDL2 drawing, input, sound, store file and locale.
 set(PAWFUSE_SDL_SOURCES
   src/backends/sdl/atlas.cpp
+  src/backends/sdl/atlas_write.cpp
   src/backends/sdl/display_scale.cpp
   src/backends/sdl/events.cpp
   src/backends/sdl/pacing.cpp
   src/backends/sdl/painter.cpp
   src/backends/sdl/picture.cpp
+  src/backends/sdl/picture_cache.cpp
   src/backends/sdl/play.cpp
   src/backends/sdl/renderer_choice.cpp
   src/backends/sdl/sdl_audio.cpp

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backends/sdl/atlas_format.h"
+#include "backends/sdl/atlas_write.h"
 #include "backends/sdl/sprite_raster.h"
 
 namespace af = sdl::atlas_format;
@@ -23,7 +24,8 @@ namespace {
 struct Picture {
   std::string name;
   int w = 0, h = 0;
-  af::Entry entry{};
+  bool opaque = false;
+  uint64_t art_hash = 0;
   std::vector<uint32_t> pixels;
 };
 
@@ -51,7 +53,7 @@ bool load(Picture& p, const std::string& png) {
     }
   }
   SDL_FreeSurface(argb);
-  p.entry.flags = opaque ? af::kOpaque : 0;
+  p.opaque = opaque;
   return true;
 }
 
@@ -81,35 +83,14 @@ int main(int argc, char** argv) {
       std::cerr << "pawfuse_atlas_pack: no picture of " << p.name << " at " << size << "\n";
       return 1;
     }
-    std::memcpy(p.entry.name, p.name.data(), p.name.size());
-    p.entry.width = static_cast<uint32_t>(p.w);
-    p.entry.height = static_cast<uint32_t>(p.h);
-    p.entry.art_hash = af::art_hash(svg);
+    p.art_hash = af::art_hash(svg);
     pictures.push_back(std::move(p));
   }
-  auto page = [](uint64_t at) { return (at + af::kPage - 1) / af::kPage * af::kPage; };
-  uint64_t at = page(sizeof af::kMagic + 4 + pictures.size() * sizeof(af::Entry));
-  for (Picture& p : pictures) {
-    p.entry.offset = at;
-    at = page(at + p.pixels.size() * 4);
-  }
-  std::string tmp = out + ".tmp";
-  std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-  auto count = static_cast<uint32_t>(pictures.size());
-  f.write(af::kMagic, sizeof af::kMagic);
-  f.write(reinterpret_cast<const char*>(&count), 4);
-  for (const Picture& p : pictures) f.write(reinterpret_cast<const char*>(&p.entry), sizeof p.entry);
-  for (const Picture& p : pictures) {
-    f.seekp(static_cast<std::streamoff>(p.entry.offset));
-    f.write(reinterpret_cast<const char*>(p.pixels.data()),
-            static_cast<std::streamsize>(p.pixels.size() * 4));
-  }
-  // The last picture's page, whole.
-  f.seekp(static_cast<std::streamoff>(at - 1));
-  f.put(0);
-  f.close();
-  if (!f || std::rename(tmp.c_str(), out.c_str()) != 0) {
-    std::cerr << "pawfuse_atlas_pack: cannot write " << out << "\n";
+  std::vector<sdl::AtlasPicture> out_pictures;
+  for (const Picture& p : pictures)
+    out_pictures.push_back({p.name, p.w, p.h, p.opaque, p.art_hash, p.pixels.data()});
+  if (std::string error = sdl::write_atlas(out, out_pictures); !error.empty()) {
+    std::cerr << "pawfuse_atlas_pack: " << error << "\n";
     return 1;
   }
   return 0;

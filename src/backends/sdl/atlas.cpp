@@ -40,7 +40,7 @@ std::string Atlas::default_file() {
   return {};
 }
 
-std::unique_ptr<Atlas> Atlas::open(const std::string& file) {
+std::shared_ptr<Atlas> Atlas::open(const std::string& file) {
   if (file.empty()) return nullptr;
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -50,7 +50,7 @@ std::unique_ptr<Atlas> Atlas::open(const std::string& file) {
     map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
   ::close(fd);
   if (map == MAP_FAILED) return nullptr;
-  std::unique_ptr<Atlas> a(new Atlas());
+  std::shared_ptr<Atlas> a(new Atlas());
   a->map_ = static_cast<const unsigned char*>(map);
   a->bytes_ = static_cast<std::size_t>(st.st_size);
   namespace af = atlas_format;
@@ -69,7 +69,8 @@ std::unique_ptr<Atlas> Atlas::open(const std::string& file) {
       return nullptr;
     std::string name(e.name, strnlen(e.name, af::kNameBytes));
     a->entries_[key_of(name, static_cast<int>(e.width), static_cast<int>(e.height))] = {
-        e.width, e.height, (e.flags & af::kOpaque) != 0, e.art_hash, e.offset};
+        name,  e.width,    e.height, (e.flags & af::kOpaque) != 0, (e.flags & af::kSummed) != 0,
+        e.sum, e.art_hash, e.offset};
   }
   return a;
 }
@@ -78,15 +79,31 @@ Atlas::~Atlas() {
   if (map_) ::munmap(const_cast<unsigned char*>(map_), bytes_);
 }
 
+bool Atlas::intact(const Held& e) const {
+  return !e.summed || atlas_format::pixel_sum(reinterpret_cast<const uint32_t*>(map_ + e.offset),
+                                              static_cast<std::size_t>(e.w) * e.h) == e.sum;
+}
+
+std::vector<Atlas::Listed> Atlas::list() const {
+  std::vector<Listed> out;
+  out.reserve(entries_.size());
+  for (const auto& [key, e] : entries_)
+    out.push_back({e.name, static_cast<int>(e.w), static_cast<int>(e.h), e.opaque, e.hash,
+                   reinterpret_cast<const uint32_t*>(map_ + e.offset), intact(e)});
+  return out;
+}
+
 PicturePtr Atlas::find(const std::string& name, int w, int h, uint64_t art_hash) const {
   auto it = entries_.find(key_of(name, w, h));
   if (it == entries_.end() || it->second.hash != art_hash) return nullptr;
   const Held& e = it->second;
+  if (!intact(e)) return nullptr;
   auto* px = reinterpret_cast<uint32_t*>(const_cast<unsigned char*>(map_ + e.offset));
   std::size_t bytes = static_cast<std::size_t>(e.w) * e.h * 4;
   // The pages are the file's: once drawn from, they can go again and are
-  // read back from the file if drawn from once more.
-  auto release = [px, bytes] {
+  // read back from the file if drawn from once more. The picture keeps the
+  // file mapped.
+  auto release = [px, bytes, keep = shared_from_this()] {
     std::size_t len = bytes & ~(atlas_format::kPage - 1);
     if (len) ::madvise(px, len, MADV_DONTNEED);
   };

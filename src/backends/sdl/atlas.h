@@ -8,15 +8,17 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "backends/sdl/picture.h"
 
 namespace sdl {
 
-class Atlas {
+class Atlas : public std::enable_shared_from_this<Atlas> {
  public:
-  // The atlas in `file`; null when there is none or it is not one.
-  static std::unique_ptr<Atlas> open(const std::string& file);
+  // The atlas in `file`; null when there is none or it is not one. The
+  // pictures it gives keep it mapped for as long as they live.
+  static std::shared_ptr<Atlas> open(const std::string& file);
   // PAWFUSE_ATLAS if set, else pawfuse.atlas beside the game (where the
   // build puts it) or in its asset folder; empty when there is none.
   static std::string default_file();
@@ -25,17 +27,32 @@ class Atlas {
   Atlas& operator=(const Atlas&) = delete;
 
   // `name` at exactly `w` x `h`, if the atlas holds it made from the same
-  // art (`art_hash`: atlas_format::art_hash of the SVG's text); null otherwise.
+  // art (`art_hash`: atlas_format::art_hash of the SVG's text) and its
+  // pixels are whole (when the file keeps their sum); null otherwise.
   PicturePtr find(const std::string& name, int w, int h, uint64_t art_hash) const;
   std::size_t size() const { return entries_.size(); }
+
+  // What the file holds, for writing it again with more.
+  struct Listed {
+    std::string name;
+    int w, h;
+    bool opaque;
+    uint64_t art_hash;
+    const uint32_t* pixels;
+    bool intact;  // its pixels match their sum (or the file keeps none)
+  };
+  std::vector<Listed> list() const;
 
  private:
   Atlas() = default;
   struct Held {
+    std::string name;
     uint32_t w, h;
-    bool opaque;
+    bool opaque, summed;
+    uint32_t sum;
     uint64_t hash, offset;
   };
+  bool intact(const Held& e) const;
   const unsigned char* map_ = nullptr;
   std::size_t bytes_ = 0;
   std::unordered_map<std::string, Held> entries_;  // by name and size, "name WxH"

@@ -73,6 +73,11 @@ std::unique_ptr<Screen> Screen::open(const WindowPlace& place, bool centred, int
     s->atlas_ = Atlas::open(Atlas::default_file());
     s->drawing_ += s->atlas_ ? ", prebuilt art for " + std::to_string(s->atlas_->size()) + " pictures"
                              : ", no prebuilt art";
+    // Its problems are the machine's, not the game's: said on the terminal.
+    const std::string folder = PictureCache::default_folder();
+    s->kept_pictures_ = std::make_unique<PictureCache>(
+        folder, PAWFUSE_VERSION, [](const std::string& line) { std::cerr << "pawfuse: " << line << '\n'; });
+    s->drawing_ += folder.empty() ? ", no folder to keep pictures in" : ", pictures kept in " + folder;
   }
   s->fonts_ = std::make_unique<TtfFonts>(find_font(assets, "Manrope-Bold.ttf"),
                                          find_font(assets, "Manrope-Regular.ttf"));
@@ -103,7 +108,7 @@ void Screen::reset_textures() {
   if (renderer_)
     painter_ = std::make_unique<Painter>(renderer_, *fonts_, sprites_, log);
   else
-    surface_painter_ = std::make_unique<SurfacePainter>(*fonts_, sprites_, log, atlas_);
+    surface_painter_ = std::make_unique<SurfacePainter>(*fonts_, sprites_, log, atlas_, kept_pictures_.get());
   shown_any_ = false;
 }
 

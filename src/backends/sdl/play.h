@@ -12,6 +12,7 @@
 #include "backends/sdl/events.h"
 #include "backends/sdl/pacing.h"
 #include "backends/sdl/painter.h"
+#include "backends/sdl/picture_cache.h"
 #include "backends/sdl/sdl_system.h"
 #include "backends/sdl/sdl_text.h"
 #include "backends/sdl/sdl_transfer.h"
@@ -106,6 +107,7 @@ class Screen {
   SDL_Renderer* renderer_ = nullptr;
   std::string drawing_;
   std::shared_ptr<const Atlas> atlas_;
+  std::unique_ptr<PictureCache> kept_pictures_;  // outlives the painter, which finds and adds to it
   std::unique_ptr<SurfacePainter> surface_painter_;
   std::vector<SDL_Rect> changed_;
   std::string sprites_;

@@ -18,6 +18,7 @@
 
 #include "backends/sdl/atlas.h"
 #include "backends/sdl/atlas_format.h"
+#include "backends/sdl/picture_cache.h"
 #include "backends/sdl/sprite_raster.h"
 
 namespace sdl {
@@ -186,11 +187,12 @@ float SurfacePainter::drawn_angle(float degrees) {
 }
 
 SurfacePainter::SurfacePainter(const TtfFonts& fonts, std::string sprite_dir, Log log,
-                               std::shared_ptr<const Atlas> atlas)
+                               std::shared_ptr<const Atlas> atlas, PictureCache* kept)
     : fonts_(fonts),
       dir_(std::move(sprite_dir)),
       log_(std::move(log)),
       atlas_(std::move(atlas)),
+      kept_(kept),
       cache_(
           kLeastPictureBytes,
           [this](Cached& c) {
@@ -263,6 +265,8 @@ PicturePtr SurfacePainter::upright(const std::string& name, Source& src, int w, 
   if (PicturePtr p = cached(key)) return p;
   if (src.svg && atlas_)
     if (PicturePtr p = atlas_->find(name, w, h, src.hash)) return keep(key, p, name, w, h);
+  if (src.svg && kept_)
+    if (PicturePtr p = kept_->find(name, w, h, src.hash)) return keep(key, p, name, w, h);
   return nullptr;
 }
 
@@ -279,6 +283,7 @@ void SurfacePainter::rasterise_missing(const std::vector<pf::DrawCommand>& frame
     const Source* source;
     int w, h;
     PicturePtr picture;
+    bool exact = false;  // rasterised at its size from its SVG
   };
   std::vector<Work> work;
   std::unordered_map<std::string, bool> seen;
@@ -321,6 +326,7 @@ void SurfacePainter::rasterise_missing(const std::vector<pf::DrawCommand>& frame
       return;
     }
     job.picture = picture_from(raster);
+    job.exact = true;
   };
   // The large pictures band themselves over the cores; the others share them.
   std::vector<Work*> small;
@@ -353,6 +359,7 @@ void SurfacePainter::rasterise_missing(const std::vector<pf::DrawCommand>& frame
       continue;
     }
     keep(size_key(job.name, job.w, job.h), job.picture, job.name, job.w, job.h);
+    if (kept_ && job.exact) kept_->add(job.name, job.w, job.h, job.source->hash, job.picture);
   }
 }
 
@@ -627,6 +634,7 @@ void SurfacePainter::start_on(SDL_Surface* target) {
   last_frame_.clear();
   still_ = {};
   forgotten_ = false;
+  if (kept_) kept_->use_size(w_, h_);
 }
 
 void SurfacePainter::update_still_layer(const std::vector<pf::Drawn>& drawn, const pf::FrameDiff& diff) {
@@ -694,6 +702,7 @@ const std::vector<SDL_Rect>& SurfacePainter::paint(SDL_Surface* target,
   changed_.clear();
   drawn_pixels_ = 0;
   if (!target || !pixman_format_of(target->format->format)) return changed_;
+  if (kept_) kept_->frame_done();
   bool full = forgotten_ || target != target_ || target->pixels != target_pixels_ || target->w != w_ ||
               target->h != h_ || target->format->format != format_;
   std::vector<pf::DrawCommand> frame = commands;

@@ -36,14 +36,17 @@ struct SDL_Surface;
 namespace sdl {
 
 class Atlas;
+class PictureCache;
 
 class SurfacePainter {
  public:
   struct Placed;  // where and how a command goes
   using Log = std::function<void(const std::string&)>;
-  // `atlas` may be null: everything is rasterised then.
+  // `atlas` may be null: everything is rasterised then. `kept`, when given
+  // (it outlives the painter), gives the pictures earlier starts rasterised
+  // at the screen's size, and keeps the ones this one rasterises.
   SurfacePainter(const TtfFonts& fonts, std::string sprite_dir, Log log,
-                 std::shared_ptr<const Atlas> atlas = {});
+                 std::shared_ptr<const Atlas> atlas = {}, PictureCache* kept = nullptr);
   ~SurfacePainter();
   SurfacePainter(const SurfacePainter&) = delete;
   SurfacePainter& operator=(const SurfacePainter&) = delete;
@@ -140,6 +143,7 @@ class SurfacePainter {
   std::string dir_;
   Log log_;
   std::shared_ptr<const Atlas> atlas_;
+  PictureCache* kept_ = nullptr;
   std::unordered_map<std::string, std::unique_ptr<Source>> sources_;
   Lru<std::string, Cached> cache_;
   std::size_t budget_ = 0;  // for the pictures a frame does not draw

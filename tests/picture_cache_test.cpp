@@ -1,0 +1,229 @@
+// The pictures a window rasterised come back on the next start at the same
+// size from the player's cache folder, with the same pixels; a damaged file
+// or picture is made again; the folder keeps only the last few sizes of this
+// version; a game whose cache cannot be written still plays.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "backends/sdl/picture_cache.h"
+#include "backends/sdl/surface_painter.h"
+#include "state/asset_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kW = 400, kH = 300;
+
+// A few of the game's pictures at sizes no prebuilt art holds.
+std::vector<pf::DrawCommand> frame() {
+  std::vector<pf::DrawCommand> list;
+  auto sprite = [&](const char* name, float x, float y, float w, float h) {
+    pf::DrawCommand d;
+    d.sprite = name;
+    d.center = {x, y};
+    d.size = {w, h};
+    list.push_back(d);
+  };
+  sprite("bg_main", kW / 2.0f, kH / 2.0f, kW, kH);
+  sprite("dog01", 100, 120, 123, 123);
+  sprite("egg", 260, 150, 77, 77);
+  return list;
+}
+constexpr std::size_t kPictures = 3;
+
+class PictureCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(TTF_Init(), 0);
+    IMG_Init(IMG_INIT_PNG);
+    folder_ = fs::temp_directory_path() / ("pawfuse-kept-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fonts_ = std::make_unique<sdl::TtfFonts>("", "");  // the frames draw no text
+  }
+  void TearDown() override {
+    fonts_.reset();
+    fs::remove_all(folder_);
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+
+  struct Start {
+    std::vector<uint32_t> pixels;
+    std::size_t found = 0;
+    std::vector<std::string> log;
+  };
+  // A start of the window at `w` x `h`: its painter draws the frame, then
+  // the game ends (the cache writes what is new). With `keep` off, no cache.
+  Start start(bool keep = true, int w = kW, int h = kH, const std::string& version = "1.0.0") {
+    Start s;
+    sdl::PictureCache cache(keep ? folder_.string() : "", version,
+                            [&](const std::string& line) { s.log.push_back(line); });
+    sdl::SurfacePainter painter(
+        *fonts_, asset_dir() + "/sprites", [](const std::string&) {}, nullptr, &cache);
+    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    painter.paint(screen, frame(), {});
+    for (int y = 0; y < screen->h; ++y) {
+      auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch);
+      for (int x = 0; x < screen->w; ++x) s.pixels.push_back(row[x] & 0xffffff);
+    }
+    SDL_FreeSurface(screen);
+    s.found = cache.found();
+    return s;
+  }
+  fs::path file(int w = kW, int h = kH) const {
+    return sdl::PictureCache(folder_.string(), "1.0.0").file_for(w, h);
+  }
+  std::set<std::string> files() const {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder_)) out.insert(e.path().filename().string());
+    return out;
+  }
+
+  fs::path folder_;
+  std::unique_ptr<sdl::TtfFonts> fonts_;
+};
+
+TEST_F(PictureCacheTest, PicturesComeBackOnTheNextStartAtTheSameSizeWithTheSamePixels) {
+  const Start drawn = start(false);
+  const Start first = start();
+  EXPECT_EQ(first.found, 0u) << "nothing kept yet";
+  ASSERT_TRUE(fs::is_regular_file(file())) << "the first start keeps what it rasterised";
+  EXPECT_EQ((fs::status(folder_).permissions() & fs::perms::all), fs::perms::owner_all)
+      << "the folder is the player's own";
+  const Start second = start();
+  EXPECT_EQ(second.found, kPictures) << "the second start rasterises nothing";
+  EXPECT_EQ(first.pixels, drawn.pixels);
+  EXPECT_EQ(second.pixels, drawn.pixels) << "kept pictures draw the pixels rasterised ones do";
+  EXPECT_TRUE(first.log.empty() && second.log.empty());
+  EXPECT_EQ(start(true, 200, 150).found, 0u) << "another size is not this one";
+}
+
+// Whatever happened to the file, the start draws right, and leaves the file
+// whole for the one after.
+TEST_F(PictureCacheTest, ADamagedCacheIsMadeAgain) {
+  struct Case {
+    const char* what;
+    void (*damage)(const fs::path&);
+    std::size_t found;  // pictures still used from it
+    bool said;          // the log says the file was damaged
+  };
+  auto flip_last_picture_byte = [](const fs::path& f) {
+    std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+    // The last picture ends at the end of the file, its last page padded:
+    // a byte in the middle of its pixels is a byte of one picture.
+    io.seekg(0, std::ios::end);
+    const std::streamoff end = io.tellg();
+    io.seekg(end - 3 * 4096);
+    char c = 0;
+    io.read(&c, 1);
+    io.seekp(end - 3 * 4096);
+    c = static_cast<char>(c ^ 0x5a);
+    io.write(&c, 1);
+  };
+  const Case cases[] = {
+      {"a picture's byte changed", flip_last_picture_byte, kPictures - 1, false},
+      {"cut short", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }, 0, true},
+      {"not a picture file",
+       [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "{\"version\": 1}"; }, 0, true},
+      {"empty", [](const fs::path& f) { std::ofstream(f, std::ios::trunc); }, 0, true},
+  };
+  const Start drawn = start(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_);
+    start();
+    c.damage(file());
+    const Start damaged = start();
+    EXPECT_EQ(damaged.found, c.found);
+    EXPECT_EQ(damaged.pixels, drawn.pixels);
+    EXPECT_EQ(!damaged.log.empty(), c.said);
+    EXPECT_EQ(start().found, kPictures) << "the file is whole again";
+  }
+}
+
+TEST_F(PictureCacheTest, TheFolderKeepsTheLastSizesOfThisVersionOnly) {
+  fs::create_directories(folder_);
+  std::ofstream(folder_ / "pictures-0.9.0-400x300.art") << "an older version's";
+  std::ofstream(folder_ / "notes.txt") << "not the game's";
+  const int heights[] = {100, 120, 140, 160, 180, 200};
+  std::set<std::string> last;
+  for (int i = 0; i < 6; ++i) {
+    start(true, heights[i] * 4 / 3, heights[i]);
+    if (i >= 6 - sdl::PictureCache::kSizesKept)
+      last.insert(file(heights[i] * 4 / 3, heights[i]).filename().string());
+  }
+  last.insert("notes.txt");
+  EXPECT_EQ(files(), last);
+  // A size played again is among the last again: the next new size pushes
+  // out the one played longest ago.
+  EXPECT_EQ(start(true, 140 * 4 / 3, 140).found, kPictures);
+  start(true, 220 * 4 / 3, 220);
+  EXPECT_TRUE(fs::exists(file(140 * 4 / 3, 140)));
+  EXPECT_FALSE(fs::exists(file(160 * 4 / 3, 160)));
+}
+
+// The real game, as installed (no prebuilt art), started twice at one size:
+// the second start draws its first frame from the kept pictures, and draws
+// it the same. A cache folder it cannot write costs nothing but the cache.
+TEST_F(PictureCacheTest, TheGameStartsFromItsKeptPicturesAndPlaysWithoutThem) {
+  fs::create_directories(folder_);
+  const fs::path script = folder_ / "shot.pfs";
+  const fs::path blocked = folder_ / "a-file";
+  std::ofstream(blocked) << "not a folder";
+  auto play = [&](const std::string& cache, const std::string& shot, std::string& said) {
+    std::ofstream(script) << "wait 0.5\nscreenshot " << shot << "\nquit\n";
+    const fs::path err = folder_ / "stderr";
+    std::string cmd =
+        "env -u PAWFUSE_PICTURE_CACHE SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software "
+        "SDL_AUDIODRIVER=dummy PAWFUSE_ATLAS= XDG_CACHE_HOME='" +
+        cache + "' '" PAWFUSE_BINARY "' --scene 3 --screen 270x480 --seed 1 --prefs '" +
+        (folder_ / "prefs.json").string() + "' --script '" + script.string() + "' 2>'" + err.string() + "'";
+    int status = std::system(cmd.c_str());
+    std::ifstream in(err);
+    said.assign(std::istreambuf_iterator<char>(in), {});
+    return status;
+  };
+  auto bytes = [](const fs::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::string said;
+  const std::string cache = (folder_ / "cache").string();
+  ASSERT_EQ(play(cache, (folder_ / "first.png").string(), said), 0) << said;
+  const fs::path kept = fs::path(cache) / "pawfuse" / "pictures-" PAWFUSE_VERSION "-270x480.art";
+  ASSERT_TRUE(fs::is_regular_file(kept)) << said;
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(kept.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const auto written = inode();
+  fs::remove(folder_ / "prefs.json");
+  ASSERT_EQ(play(cache, (folder_ / "second.png").string(), said), 0) << said;
+  EXPECT_EQ(bytes(folder_ / "second.png"), bytes(folder_ / "first.png"));
+  EXPECT_EQ(inode(), written) << "the second start rasterised something to keep";
+
+  fs::remove(folder_ / "prefs.json");
+  ASSERT_EQ(play(blocked.string(), (folder_ / "blocked.png").string(), said), 0) << said;
+  EXPECT_NE(said.find("cannot keep pictures in " + blocked.string() + "/pawfuse"), std::string::npos) << said;
+  EXPECT_EQ(bytes(folder_ / "blocked.png"), bytes(folder_ / "first.png"));
+}
+
+}  // namespace

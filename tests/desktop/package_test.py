@@ -10,6 +10,7 @@ lintian finds no error and no warning in it. Installed for one user
 (`cmake --install --prefix ~/.local`), the game's files stay apart from the
 player's store, which is found where earlier versions kept it."""
 import argparse
+import glob
 import os
 import re
 import shutil
@@ -170,7 +171,8 @@ def main():
     check(story.returncode == 0, f"the headless story failed:\n{story.stdout}{story.stderr}")
     check(f"assets in {assets}\n" in story.stderr, f"the game did not take the unpacked assets:\n{story.stderr}")
 
-    window_env = dict(env, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    window_env = dict(env, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
+                      XDG_CACHE_HOME=os.path.join(a.scratch, "cache"))
     shot = os.path.join(a.scratch, "main.png")
     window = run([binary, "--verbose", "--scene", "3", "--seed", "7", "--script",
                   os.path.join(HERE, "window_frame.pfs")], cwd=a.scratch, env=window_env)
@@ -205,6 +207,10 @@ def main():
           f"{played.stderr[-600:]}")
     game_data = os.path.join(local, "share", "games", "pawfuse")
     check(os.path.isdir(os.path.join(game_data, "sprites")), "the user's install has no art in share/games/pawfuse")
+    # Without the build's prebuilt art, the pictures it drew are kept for its
+    # next start in the player's cache folder, not with the game.
+    kept_pictures = glob.glob(os.path.join(home, ".cache", "pawfuse", "pictures-*.art"))
+    check(len(kept_pictures) == 1, f"the user's game kept no pictures in ~/.cache/pawfuse:\n{played.stderr[-600:]}")
     check(not os.path.realpath(store_dir).startswith(os.path.realpath(game_data) + os.sep),
           "the player's store lies inside the game's installed files")
     shutil.rmtree(game_data)

@@ -28,14 +28,16 @@ namespace fs = std::filesystem;
 
 constexpr int kW = 400, kH = 300;
 
-// A few of the game's pictures at sizes no prebuilt art holds.
-std::vector<pf::DrawCommand> frame() {
+// A few of the game's pictures at sizes no prebuilt art holds, laid out on
+// a screen `w` pixels wide as on one kW wide.
+std::vector<pf::DrawCommand> frame(int w = kW) {
+  const float k = static_cast<float>(w) / kW;
   std::vector<pf::DrawCommand> list;
-  auto sprite = [&](const char* name, float x, float y, float w, float h) {
+  auto sprite = [&](const char* name, float x, float y, float sw, float sh) {
     pf::DrawCommand d;
     d.sprite = name;
-    d.center = {x, y};
-    d.size = {w, h};
+    d.center = {x * k, y * k};
+    d.size = {sw * k, sh * k};
     list.push_back(d);
   };
   sprite("bg_main", kW / 2.0f, kH / 2.0f, kW, kH);
@@ -78,7 +80,7 @@ class PictureCacheTest : public ::testing::Test {
     sdl::SurfacePainter painter(
         *fonts_, asset_dir() + "/sprites", [](const std::string&) {}, nullptr, &cache);
     SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
-    painter.paint(screen, frame(), {});
+    painter.paint(screen, frame(w), {});
     for (int y = 0; y < screen->h; ++y) {
       auto* row =
           reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch);
@@ -114,6 +116,24 @@ TEST_F(PictureCacheTest, PicturesComeBackOnTheNextStartAtTheSameSizeWithTheSameP
   EXPECT_EQ(second.pixels, drawn.pixels) << "kept pictures draw the pixels rasterised ones do";
   EXPECT_TRUE(first.log.empty() && second.log.empty());
   EXPECT_EQ(start(true, 200, 150).found, 0u) << "another size is not this one";
+}
+
+// A window resized keeps the pictures of the size it settled at, not of
+// the sizes it passed through, nor of one it left at once.
+TEST_F(PictureCacheTest, AResizedWindowKeepsTheSizeItSettledAt) {
+  {
+    sdl::PictureCache cache(folder_.string(), "1.0.0");
+    sdl::SurfacePainter painter(
+        *fonts_, asset_dir() + "/sprites", [](const std::string&) {}, nullptr, &cache);
+    SDL_Surface* passing = SDL_CreateRGBSurfaceWithFormat(0, 200, 150, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* settled = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    painter.paint(passing, frame(200), {});
+    for (int i = 0; i < sdl::PictureCache::kCalmFrames + 2; ++i) painter.paint(settled, frame(), {});
+    SDL_FreeSurface(passing);
+    SDL_FreeSurface(settled);
+  }
+  EXPECT_FALSE(fs::exists(file(200, 150)));
+  EXPECT_EQ(start().found, kPictures);
 }
 
 // Whatever happened to the file, the start draws right, and leaves the file

@@ -98,7 +98,11 @@ std::string PictureCache::file_for(int w, int h) const {
 
 void PictureCache::use_size(int w, int h) {
   if (folder_.empty() || (w == w_ && h == h_)) return;
-  flush();
+  // What the last size made since its last write goes unkept: a size held
+  // only for a moment (a window being resized) is not worth a file.
+  if (writer_.joinable()) finish_writing();
+  fresh_.clear();
+  calm_ = 0;
   w_ = w, h_ = h;
   file_ = file_for(w, h);
   open_ = Atlas::open(file_);

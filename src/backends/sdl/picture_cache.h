@@ -51,8 +51,8 @@ class PictureCache {
   // The file for a window of `w` x `h` pixels.
   std::string file_for(int w, int h) const;
 
-  // The screen is now `w` x `h` pixels: what the last size made is written,
-  // and this size's file is opened.
+  // The screen is now `w` x `h` pixels: this size's file is opened. What
+  // the last size made in its last few frames is not kept.
   void use_size(int w, int h);
   // A picture kept at this size, or null.
   PicturePtr find(const std::string& name, int w, int h, uint64_t art_hash);

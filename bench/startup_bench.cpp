@@ -259,6 +259,73 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// A first start as a player meets it: the loading screen's 3 s and its
+// fade in real time, then the main screen with a full field; the figure is
+// the wall time of the main screen's first frames (the most of its first
+// three), where the pictures it lacks are rasterised. As installed on a
+// first start at this size (the cache folder empty: the loading screen
+// rasterises ahead), the same with no cache folder (nothing ahead, as
+// before), and the build folder's prebuilt art.
+enum class FirstStart { InstalledAhead, InstalledNoCache, BuildFolder };
+void first_start_through_loading(benchmark::State& state, FirstStart how) {
+  Scratch scratch;
+  const std::string cache = (scratch.dir / "cache").string();
+  double worst_ms = 0;
+  for (auto _ : state) {
+    std::error_code ec;
+    fs::remove_all(cache, ec);
+    if (how == FirstStart::BuildFolder)
+      unsetenv("PAWFUSE_ATLAS");
+    else
+      setenv("PAWFUSE_ATLAS", "", 1);
+    setenv("PAWFUSE_PICTURE_CACHE", how == FirstStart::InstalledNoCache ? "" : cache.c_str(), 1);
+    auto w = std::make_unique<MainWindow>(0, scratch.write("prefs.json", full_field_store()));
+    if (!w->ok) {
+      state.SkipWithError(w->error.c_str());
+      return;
+    }
+    double ms = 0;
+    int main_frames = 0;
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 0; i < 600 && main_frames < 3; ++i) {
+      next += std::chrono::microseconds(16667);
+      const auto t0 = std::chrono::steady_clock::now();
+      w->loop->step(1.0f / 60, true);
+      const double took =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      if (w->session->app().scene().number() != 0) ms = std::max(ms, took), ++main_frames;
+      std::this_thread::sleep_until(next);
+    }
+    state.SetIterationTime(ms / 1000);
+    worst_ms = std::max(worst_ms, ms);
+    w.reset();
+  }
+  unsetenv("PAWFUSE_ATLAS");
+  unsetenv("PAWFUSE_PICTURE_CACHE");
+  state.counters["worst_ms"] = worst_ms;
+}
+void BM_FirstStartMainScreenFrame_InstalledAhead(benchmark::State& s) {
+  first_start_through_loading(s, FirstStart::InstalledAhead);
+}
+void BM_FirstStartMainScreenFrame_InstalledNoCache(benchmark::State& s) {
+  first_start_through_loading(s, FirstStart::InstalledNoCache);
+}
+void BM_FirstStartMainScreenFrame_BuildFolder(benchmark::State& s) {
+  first_start_through_loading(s, FirstStart::BuildFolder);
+}
+BENCHMARK(BM_FirstStartMainScreenFrame_InstalledAhead)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_FirstStartMainScreenFrame_InstalledNoCache)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_FirstStartMainScreenFrame_BuildFolder)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 // A frame of the main scene with twelve wandering dogs, logic and a full
 // redraw with the software renderer.
 void BM_MainSceneFrameDrawn(benchmark::State& state) {

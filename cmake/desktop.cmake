@@ -81,6 +81,9 @@ install(DIRECTORY ${PAWFUSE_ROOT}/assets/ DESTINATION ${PAWFUSE_INSTALL_DATADIR}
   ${font_rule})
 install(FILES ${PAWFUSE_ROOT}/assets/LICENSES.md ${PAWFUSE_ROOT}/packaging/copyright ${PAWFUSE_CHANGELOG}
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# What the reference screen draws, which an installed game rasterises ahead
+# at its own size on its first start there (the prebuilt art is not shipped).
+install(FILES ${PAWFUSE_ATLAS_LIST} DESTINATION ${PAWFUSE_INSTALL_DATADIR})
 install(FILES ${PAWFUSE_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${PAWFUSE_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PAWFUSE_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "backends/sdl/picture_cache.h"
@@ -26,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kW = 400, kH = 300;
+constexpr int kW = 640, kH = 480;  // the background large enough to go in bands
 
 // A few of the game's pictures at sizes no prebuilt art holds, laid out on
 // a screen `w` pixels wide as on one kW wide.
@@ -134,6 +136,58 @@ TEST_F(PictureCacheTest, AResizedWindowKeepsTheSizeItSettledAt) {
   }
   EXPECT_FALSE(fs::exists(file(200, 150)));
   EXPECT_EQ(start().found, kPictures);
+}
+
+// On the first start at a size of the game's shape, the reference screen's
+// pictures are rasterised ahead at this size: the frame that follows finds
+// them all, with the pixels it would have rasterised. Another shape's
+// sizes are not guessed.
+TEST_F(PictureCacheTest, TheFirstStartAtASizeRasterisesTheReferencePicturesAhead) {
+  fs::create_directories(folder_);
+  const fs::path list = folder_ / "atlas.list";
+  // This test's frame at a reference screen twice as large as drawn here.
+  std::ofstream(list) << "bg_main 1280x960\ndog01 246x246\negg 154x154\nno_such_picture 10x10\n";
+  for (const auto& [w, h, found] : {std::tuple{kW, kH, kPictures}, std::tuple{kW, kH + 40, std::size_t{0}}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    fs::remove_all(folder_ / "kept");
+    sdl::PictureCache ahead((folder_ / "kept").string(), "1.0.0",
+                            [](const std::string& l) { ADD_FAILURE() << l; });
+    ahead.rasterise_ahead(list.string(), asset_dir() + "/sprites", 2 * kW, 2 * kH);
+    ahead.use_size(w, h);
+    ahead.flush();
+    sdl::PictureCache cache((folder_ / "kept").string(), "1.0.0");
+    sdl::SurfacePainter painter(
+        *fonts_, asset_dir() + "/sprites", [](const std::string&) {}, nullptr, &cache);
+    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    painter.paint(screen, frame(), {});
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        pixels.push_back(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screen->pixels) +
+                                                           y * screen->pitch)[x] &
+                         0xffffff);
+    SDL_FreeSurface(screen);
+    EXPECT_EQ(cache.found(), found);
+    if (h == kH) {
+      // Rasterised whole ahead, where the window bands a large picture over
+      // its cores: the rows where bands meet round a few levels apart (by
+      // up to 6 of 255 on 709 pixels of this frame's 307,200).
+      const std::vector<uint32_t> drawn = start(false).pixels;
+      ASSERT_EQ(pixels.size(), drawn.size());
+      int most = 0;
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i < pixels.size(); ++i) {
+        int d = 0;
+        for (int shift : {0, 8, 16})
+          d = std::max(d, std::abs(static_cast<int>((pixels[i] >> shift) & 255) -
+                                   static_cast<int>((drawn[i] >> shift) & 255)));
+        most = std::max(most, d);
+        differ += d > 0;
+      }
+      EXPECT_LE(most, 8) << differ << " pixels differ";
+      EXPECT_LT(differ, pixels.size() / 100) << "more than where bands meet";
+    }
+  }
 }
 
 // Whatever happened to the file, the start draws right, and leaves the file

@@ -89,8 +89,20 @@ std::vector<Atlas::Listed> Atlas::list() const {
   out.reserve(entries_.size());
   for (const auto& [key, e] : entries_)
     out.push_back({e.name, static_cast<int>(e.w), static_cast<int>(e.h), e.opaque, e.hash,
-                   reinterpret_cast<const uint32_t*>(map_ + e.offset), intact(e)});
+                   reinterpret_cast<const uint32_t*>(map_ + e.offset), key});
   return out;
+}
+
+bool Atlas::intact(const Listed& e) const {
+  auto it = entries_.find(e.key);
+  return it != entries_.end() && intact(it->second);
+}
+
+void Atlas::release(const Listed& e) {
+  // Whole pages within the picture: its first is on a page boundary.
+  std::size_t len =
+      (static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * 4) & ~(atlas_format::kPage - 1);
+  if (len) ::madvise(const_cast<uint32_t*>(e.pixels), len, MADV_DONTNEED);
 }
 
 PicturePtr Atlas::find(const std::string& name, int w, int h, uint64_t art_hash) const {

@@ -39,9 +39,13 @@ class Atlas : public std::enable_shared_from_this<Atlas> {
     bool opaque;
     uint64_t art_hash;
     const uint32_t* pixels;
-    bool intact;  // its pixels match their sum (or the file keeps none)
+    std::string key;
   };
   std::vector<Listed> list() const;
+  // Its pixels match their sum (or the file keeps none); reads them.
+  bool intact(const Listed& e) const;
+  // Its pages go back to the system (read again from the file if needed).
+  static void release(const Listed& e);
 
  private:
   Atlas() = default;

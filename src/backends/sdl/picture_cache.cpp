@@ -4,16 +4,26 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "backends/sdl/atlas.h"
+#include "backends/sdl/atlas_format.h"
 #include "backends/sdl/atlas_write.h"
+#include "backends/sdl/sprite_raster.h"
 
 namespace sdl {
 
@@ -51,28 +61,108 @@ struct WriteJob {
 };
 
 std::string run_write(const WriteJob& job, std::size_t& count) {
-  std::vector<AtlasPicture> all = job.fresh;
+  std::vector<AtlasStream::Slot> slots;
   std::size_t bytes = 0;
   std::unordered_set<std::string> have;
-  for (const AtlasPicture& p : job.fresh) {
-    bytes += static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h) * 4;
-    have.insert(key_of(p.name, p.w, p.h));
-  }
-  if (job.old)
-    for (const Atlas::Listed& e : job.old->list()) {
-      std::size_t size = static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * 4;
-      if (!e.intact || have.count(key_of(e.name, e.w, e.h)) || bytes + size > PictureCache::kFileBytes)
-        continue;
-      bytes += size;
-      all.push_back({e.name, e.w, e.h, e.opaque, e.art_hash, e.pixels});
+  auto fits = [&](int w, int h) {
+    const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (bytes + size > PictureCache::kFileBytes) return false;
+    bytes += size;
+    return true;
+  };
+  std::vector<const AtlasPicture*> fresh;
+  for (const AtlasPicture& p : job.fresh)
+    if (fits(p.w, p.h)) {
+      slots.push_back({p.name, p.w, p.h});
+      fresh.push_back(&p);
+      have.insert(key_of(p.name, p.w, p.h));
     }
-  // Within the bound even when the new ones alone pass it.
-  while (!all.empty() && bytes > PictureCache::kFileBytes) {
-    bytes -= static_cast<std::size_t>(all.front().w) * static_cast<std::size_t>(all.front().h) * 4;
-    all.erase(all.begin());
+  std::vector<Atlas::Listed> old;
+  if (job.old)
+    for (Atlas::Listed& e : job.old->list())
+      if (!have.count(e.key) && fits(e.w, e.h)) {
+        slots.push_back({e.name, e.w, e.h});
+        old.push_back(std::move(e));
+      }
+  AtlasStream out(job.file, slots);
+  if (!out.error().empty()) return out.error();
+  count = 0;
+  for (std::size_t i = 0; i < fresh.size(); ++i, ++count)
+    out.put(i, fresh[i]->pixels, fresh[i]->opaque, fresh[i]->art_hash);
+  // The old pictures pass through a page at a time rather than all staying
+  // in memory; a damaged one is left out.
+  for (std::size_t i = 0; i < old.size(); ++i) {
+    const Atlas::Listed& e = old[i];
+    if (job.old->intact(e)) {
+      out.put(fresh.size() + i, e.pixels, e.opaque, e.art_hash);
+      ++count;
+    }
+    Atlas::release(e);
   }
-  count = all.size();
-  return write_atlas(job.file, all);
+  return out.finish();
+}
+
+// The reference screen's pictures scaled to a screen `h` pixels high, each
+// size once, with what rasterising one needs.
+struct Ahead {
+  struct Art {
+    std::string bytes;
+    float w = 0, h = 0;
+    uint64_t hash = 0;
+  };
+  std::vector<AtlasStream::Slot> slots;
+  std::vector<const Art*> art;
+  std::unordered_map<std::string, Art> sources;
+};
+
+Ahead plan_ahead(const std::string& list_file, const std::string& sprite_dir, double k) {
+  Ahead plan;
+  std::ifstream list(list_file);
+  std::unordered_set<std::string> seen;
+  for (std::string line; std::getline(list, line);) {
+    std::istringstream in(line);
+    std::string name;
+    char x = 0;
+    int rw = 0, rh = 0;
+    if (!(in >> name >> rw >> x >> rh) || x != 'x' || rw <= 0 || rh <= 0 || name.size() >= 48) continue;
+    const int w = static_cast<int>(std::lround(rw * k)), sh = static_cast<int>(std::lround(rh * k));
+    if (w < 1 || sh < 1 || !seen.insert(key_of(name, w, sh)).second) continue;
+    auto [it, fresh] = plan.sources.try_emplace(name);
+    Ahead::Art& art = it->second;
+    if (fresh && read_file(sprite_dir + "/" + name + ".svg", art.bytes)) {
+      svg_size(art.bytes, art.w, art.h);
+      art.hash = atlas_format::art_hash(art.bytes);
+    }
+    if (art.bytes.empty() || art.w <= 0 || art.h <= 0) continue;
+    plan.slots.push_back({name, w, sh});
+    plan.art.push_back(&art);
+  }
+  return plan;
+}
+
+// Rasterises the plan into `file` on this one thread, a picture at a time
+// and each whole, not in bands on every core: the loading screen keeps its
+// cores, and only one picture is in hand (a background at the reference
+// size is 8 MB). Whole, a large picture may differ from the window's banded
+// one by a few levels along the rows where its bands meet.
+std::string run_ahead(const Ahead& plan, const std::string& file, const std::atomic<bool>& stop,
+                      std::size_t& count) {
+  AtlasStream out(file, plan.slots);
+  if (!out.error().empty()) return out.error();
+  std::size_t made = 0;
+  for (std::size_t i = 0; !stop && i < plan.slots.size(); ++i) {
+    const AtlasStream::Slot& s = plan.slots[i];
+    const Ahead::Art& art = *plan.art[i];
+    PicturePtr p = picture_from(rasterise_exact(art.bytes, art.w, art.h, s.w, s.h, 1));
+    if (!p || p->width() != s.w || p->height() != s.h || p->stride() != s.w * 4) continue;
+    out.put(i, p->pixels(), p->opaque(), art.hash);
+    ++made;
+  }
+#ifdef __GLIBC__
+  malloc_trim(0);  // this thread's heap held the pictures; they are on the disk now
+#endif
+  count = made;
+  return out.finish();
 }
 
 }  // namespace
@@ -80,7 +170,12 @@ std::string run_write(const WriteJob& job, std::size_t& count) {
 PictureCache::PictureCache(std::string folder, std::string version, Log log)
     : folder_(std::move(folder)), version_(file_safe(version)), log_(std::move(log)) {}
 
-PictureCache::~PictureCache() { flush(); }
+PictureCache::~PictureCache() {
+  // The game is ending: what was rasterised ahead so far is kept, the rest
+  // is not waited for.
+  stop_ahead_ = true;
+  flush();
+}
 
 std::string PictureCache::default_folder() {
   if (const char* set = std::getenv("PAWFUSE_PICTURE_CACHE")) return set;
@@ -88,6 +183,28 @@ std::string PictureCache::default_folder() {
   if (xdg && xdg[0] == '/') return std::string(xdg) + "/pawfuse";
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return std::string(home) + "/.cache/pawfuse";
+  return {};
+}
+
+void PictureCache::rasterise_ahead(std::string list_file, std::string sprite_dir, int reference_w,
+                                   int reference_h) {
+  ahead_list_ = std::move(list_file);
+  sprite_dir_ = std::move(sprite_dir);
+  reference_w_ = reference_w, reference_h_ = reference_h;
+}
+
+std::string PictureCache::default_list(const std::string& assets) {
+  std::error_code ec;
+  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  std::vector<fs::path> candidates;
+  // The build folder's, a folder up from the tests and benchmarks too.
+  for (int up = 0; !ec && up < 2 && !dir.empty(); ++up, dir = dir.parent_path()) {
+    candidates.push_back(dir / "atlas.list");
+    if (!dir.has_relative_path()) break;
+  }
+  candidates.push_back(fs::path(assets) / "atlas.list");
+  for (const fs::path& f : candidates)
+    if (fs::is_regular_file(f, ec)) return f.string();
   return {};
 }
 
@@ -110,10 +227,29 @@ void PictureCache::use_size(int w, int h) {
   if (open_) {
     // Played again: the last to go when the folder is pruned.
     fs::last_write_time(file_, fs::file_time_type::clock::now(), ec);
-  } else if (fs::exists(file_, ec)) {
+    return;
+  }
+  if (fs::exists(file_, ec)) {
     if (log_) log_("the picture cache " + file_ + " is damaged: it is made again");
     fs::remove(file_, ec);
   }
+  // The game's own shape (9:16 to a pixel) lays out every picture at the
+  // reference size scaled; another shape's sizes are only known when drawn.
+  const long long off =
+      std::llabs(static_cast<long long>(w) * reference_h_ - static_cast<long long>(h) * reference_w_);
+  if (!ahead_list_.empty() && off <= reference_h_) start_ahead();
+}
+
+void PictureCache::start_ahead() {
+  if (!make_folder()) return;
+  const std::string file = file_;
+  const std::string list = ahead_list_, sprites = sprite_dir_;
+  const double k = static_cast<double>(h_) / reference_h_;
+  writer_done_ = false;
+  writer_ = std::thread([this, file, list, sprites, k] {
+    writer_error_ = run_ahead(plan_ahead(list, sprites, k), file, stop_ahead_, writing_);
+    writer_done_ = true;
+  });
 }
 
 PicturePtr PictureCache::find(const std::string& name, int w, int h, uint64_t art_hash) {
@@ -142,17 +278,20 @@ void PictureCache::flush() {
   if (!fresh_.empty()) start_writing(true);
 }
 
-void PictureCache::start_writing(bool wait) {
+bool PictureCache::make_folder() {
   std::error_code ec;
   fs::create_directories(fs::path(folder_).parent_path(), ec);
   // The player's own: nobody else reads what they played.
-  if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) {
-    if (log_) log_("cannot keep pictures in " + folder_ + ": " + std::strerror(errno));
-    fresh_.clear();
-    folder_.clear();
-    file_.clear();
-    return;
-  }
+  if (::mkdir(folder_.c_str(), 0700) == 0 || errno == EEXIST) return true;
+  if (log_) log_("cannot keep pictures in " + folder_ + ": " + std::strerror(errno));
+  fresh_.clear();
+  folder_.clear();
+  file_.clear();
+  return false;
+}
+
+void PictureCache::start_writing(bool wait) {
+  if (!make_folder()) return;
   auto job = std::make_shared<WriteJob>();
   job->file = file_;
   job->old = open_;

@@ -12,6 +12,10 @@
 //   the end), so a frame never waits for the disk.
 // - The folder keeps the files of the few sizes played last, each at most
 //   kFileBytes of pixels; other versions' files go.
+// - On the first start at a size of the game's own shape, the pictures the
+//   reference screen draws (the prebuilt art's list), scaled to this one,
+//   are rasterised ahead on a thread while the loading screen waits, each
+//   written to the file as it is made.
 #pragma once
 
 #include <atomic>
@@ -51,7 +55,17 @@ class PictureCache {
   // The file for a window of `w` x `h` pixels.
   std::string file_for(int w, int h) const;
 
-  // The screen is now `w` x `h` pixels: this size's file is opened. What
+  // The prebuilt art's list (lines "sprite WIDTHxHEIGHT" as drawn on the
+  // reference screen) and the SVGs, for rasterising ahead.
+  static constexpr int kReferenceWidth = 1080, kReferenceHeight = 1920;
+  void rasterise_ahead(std::string list_file, std::string sprite_dir, int reference_w = kReferenceWidth,
+                       int reference_h = kReferenceHeight);
+  // The list beside the game (where the build puts it) or in `assets`; empty
+  // when there is none.
+  static std::string default_list(const std::string& assets);
+
+  // The screen is now `w` x `h` pixels: this size's file is opened (and, on
+  // the first start at this size, its pictures rasterised ahead). What
   // the last size made in its last few frames is not kept.
   void use_size(int w, int h);
   // A picture kept at this size, or null.
@@ -75,10 +89,14 @@ class PictureCache {
     PicturePtr picture;
   };
   void start_writing(bool wait);
+  void start_ahead();
+  bool make_folder();
   void finish_writing();
   void prune() const;
 
   std::string folder_, version_;
+  std::string ahead_list_, sprite_dir_;
+  int reference_w_ = kReferenceWidth, reference_h_ = kReferenceHeight;
   Log log_;
   int w_ = 0, h_ = 0;
   std::string file_;
@@ -87,6 +105,7 @@ class PictureCache {
   int calm_ = 0;
   std::thread writer_;
   std::atomic<bool> writer_done_{false};
+  std::atomic<bool> stop_ahead_{false};
   std::string writer_error_;
   std::size_t found_ = 0, written_ = 0, writing_ = 0;
 };

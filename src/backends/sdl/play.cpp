@@ -77,6 +77,7 @@ std::unique_ptr<Screen> Screen::open(const WindowPlace& place, bool centred, int
     const std::string folder = PictureCache::default_folder();
     s->kept_pictures_ = std::make_unique<PictureCache>(
         folder, PAWFUSE_VERSION, [](const std::string& line) { std::cerr << "pawfuse: " << line << '\n'; });
+    s->kept_pictures_->rasterise_ahead(PictureCache::default_list(assets), assets + "/sprites");
     s->drawing_ += folder.empty() ? ", no folder to keep pictures in" : ", pictures kept in " + folder;
   }
   s->fonts_ = std::make_unique<TtfFonts>(find_font(assets, "Manrope-Bold.ttf"),

@@ -218,7 +218,8 @@ std::string stretched_rows(const std::string& text, const std::string& tag, std:
 
 }  // namespace
 
-SDL_Surface* rasterise_exact(const std::string& bytes, float svg_w, float svg_h, int w, int h) {
+SDL_Surface* rasterise_exact(const std::string& bytes, float svg_w, float svg_h, int w, int h,
+                             int most_bands) {
   if (svg_w <= 0 || svg_h <= 0 || w <= 0 || h <= 0) return nullptr;
   std::size_t root = bytes.find("<svg");
   std::size_t end = root == std::string::npos ? root : bytes.find('>', root);
@@ -230,7 +231,8 @@ SDL_Surface* rasterise_exact(const std::string& bytes, float svg_w, float svg_h,
   // Each band is drawn at the very scale of the whole picture, shifted by a
   // whole number of rows, so it has the pixels the whole would have there.
   int bands = 1;
-  if (static_cast<long long>(w) * h >= kBandedPixels) bands = std::max(1, std::min({cores(), 16, h / 32}));
+  if (static_cast<long long>(w) * h >= kBandedPixels)
+    bands = std::max(1, std::min({cores(), most_bands, h / 32}));
   std::vector<SDL_Surface*> parts(static_cast<std::size_t>(bands), nullptr);
   auto draw_band = [&](int i) {
     int top = h * i / bands, rows = h * (i + 1) / bands - top;

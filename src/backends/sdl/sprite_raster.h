@@ -29,6 +29,9 @@ SDL_Surface* rasterise_bucket(const std::string& bytes, float svg_w, float svg_h
 // Rasterises at exactly `w` x `h` pixels, stretched to that shape as the
 // box it is drawn in stretches it. Needs the SVG's own size; null when it
 // does not say it or the rasteriser fails.
-SDL_Surface* rasterise_exact(const std::string& bytes, float svg_w, float svg_h, int w, int h);
+// Large pictures go in up to `most_bands` bands side by side (one: on this
+// thread alone, holding the least memory); the pixels are the same.
+SDL_Surface* rasterise_exact(const std::string& bytes, float svg_w, float svg_h, int w, int h,
+                             int most_bands = 16);
 
 }  // namespace sdl

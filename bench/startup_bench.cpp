@@ -211,6 +211,7 @@ struct MainWindow {
     IMG_Init(IMG_INIT_PNG);
     screen = sdl::Screen::open(width, height, asset_dir(), error);
     if (!screen) return;
+    if (scene == 0) screen->rasterise_ahead();
     system = std::make_unique<sdl::SdlSystem>("English");
     audio = std::make_unique<sdl::MixerAudio>(asset_dir() + "/sounds", [](const std::string&) {});
     reset_class_wide_state();

@@ -77,7 +77,6 @@ std::unique_ptr<Screen> Screen::open(const WindowPlace& place, bool centred, int
     const std::string folder = PictureCache::default_folder();
     s->kept_pictures_ = std::make_unique<PictureCache>(
         folder, PAWFUSE_VERSION, [](const std::string& line) { std::cerr << "pawfuse: " << line << '\n'; });
-    s->kept_pictures_->rasterise_ahead(PictureCache::default_list(assets), assets + "/sprites");
     s->drawing_ += folder.empty() ? ", no folder to keep pictures in" : ", pictures kept in " + folder;
   }
   s->fonts_ = std::make_unique<TtfFonts>(find_font(assets, "Manrope-Bold.ttf"),
@@ -87,6 +86,7 @@ std::unique_ptr<Screen> Screen::open(const WindowPlace& place, bool centred, int
     return nullptr;
   }
   s->sprites_ = assets + "/sprites";
+  s->assets_ = assets;
   s->reset_textures();
   return s;
 }
@@ -97,6 +97,10 @@ Screen::~Screen() {
   fonts_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+}
+
+void Screen::rasterise_ahead() {
+  if (kept_pictures_) kept_pictures_->rasterise_ahead(PictureCache::default_list(assets_), sprites_);
 }
 
 void Screen::reset_textures() {

@@ -87,6 +87,10 @@ class Screen {
   bool show(pf::App& app, const pf::SimulatedAds* ads, bool force);
   // Draws the current frame and writes it as PNG; returns an error text, or empty.
   std::string screenshot(pf::App& app, const pf::SimulatedAds* ads, const std::string& file);
+  // The game starts on its loading screen: on the first start at a window
+  // size, its wait rasterises the main screen's pictures ahead (software
+  // path only).
+  void rasterise_ahead();
   // After the renderer lost its textures.
   void reset_textures();
   // Shows `text` in a band at the top of the window for `seconds`.
@@ -110,7 +114,7 @@ class Screen {
   std::unique_ptr<PictureCache> kept_pictures_;  // outlives the painter, which finds and adds to it
   std::unique_ptr<SurfacePainter> surface_painter_;
   std::vector<SDL_Rect> changed_;
-  std::string sprites_;
+  std::string sprites_, assets_;
   std::unique_ptr<TtfFonts> fonts_;
   std::unique_ptr<Painter> painter_;
   pf::App* app_ = nullptr;  // where the painter's diagnostics go

@@ -15,6 +15,7 @@
 #include "backends/sdl/display_scale.h"
 #include "backends/sdl/play.h"
 #include "backends/sdl/sdl_audio.h"
+#include "scenes/scene_ids.h"
 #include "state/missing_art.h"
 
 namespace {
@@ -249,6 +250,7 @@ int run_window(const RunnerOptions& options, const std::string& script) {
     if (opening.place.full_screen) screen->set_full_screen(true);
   }
   screen->set_display_scale(scale);
+  if (opt.scene == static_cast<int>(SceneId::Loading)) screen->rasterise_ahead();
   if (opt.echo_log)
     std::cerr << "pawfuse: video " << SDL_GetCurrentVideoDriver() << ", renderer " << screen->drawing()
               << "\npawfuse: display scale " << scale << '\n';

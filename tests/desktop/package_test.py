@@ -211,6 +211,8 @@ def main():
     # next start in the player's cache folder, not with the game.
     kept_pictures = glob.glob(os.path.join(home, ".cache", "pawfuse", "pictures-*.art"))
     check(len(kept_pictures) == 1, f"the user's game kept no pictures in ~/.cache/pawfuse:\n{played.stderr[-600:]}")
+    check(os.path.isfile(os.path.join(game_data, "atlas.list")),
+          "the user's install lacks the list of pictures a first start rasterises ahead")
     check(not os.path.realpath(store_dir).startswith(os.path.realpath(game_data) + os.sep),
           "the player's store lies inside the game's installed files")
     shutil.rmtree(game_data)

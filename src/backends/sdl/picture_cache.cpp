@@ -216,8 +216,13 @@ std::string PictureCache::file_for(int w, int h) const {
 void PictureCache::use_size(int w, int h) {
   if (folder_.empty() || (w == w_ && h == h_)) return;
   // What the last size made since its last write goes unkept: a size held
-  // only for a moment (a window being resized) is not worth a file.
-  if (writer_.joinable()) finish_writing();
+  // only for a moment (a window being resized) is not worth a file. What
+  // was rasterised ahead for it so far is kept, the rest not waited for.
+  if (writer_.joinable()) {
+    stop_ahead_ = true;
+    finish_writing();
+    stop_ahead_ = false;
+  }
   fresh_.clear();
   calm_ = 0;
   w_ = w, h_ = h;

@@ -55,11 +55,22 @@ async function start(page) {
 }
 
 // The colour the canvas shows at the centre of a named object.
+// The button's own colour: the most saturated of a few points within it,
+// so that its label (white, antialiased) is not taken for it.
 async function colourAt(page, selector) {
   return page.evaluate((s) => {
     const at = window.pawfuseLocate(s), c = document.getElementById('canvas'), r = c.getBoundingClientRect(), k = c.width / r.width;
-    const p = c.getContext('2d').getImageData(Math.round((at.x - r.left) * k), Math.round((at.y - r.top) * k), 1, 1).data;
-    return { r: p[0], g: p[1], b: p[2] };
+    const ctx = c.getContext('2d');
+    let best = null;
+    for (const fx of [-0.3, -0.15, 0, 0.15, 0.3]) {
+      for (const fy of [-0.25, 0, 0.25]) {
+        const x = Math.round((at.x + fx * at.width - r.left) * k), y = Math.round((at.y + fy * at.height - r.top) * k);
+        const p = ctx.getImageData(x, y, 1, 1).data;
+        const saturation = Math.max(p[0], p[1], p[2]) - Math.min(p[0], p[1], p[2]);
+        if (!best || saturation > best.saturation) best = { r: p[0], g: p[1], b: p[2], saturation };
+      }
+    }
+    return { r: best.r, g: best.g, b: best.b };
   }, selector);
 }
 

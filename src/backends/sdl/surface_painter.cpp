@@ -250,7 +250,7 @@ PicturePtr SurfacePainter::keep(const std::string& key, PicturePtr p, const std:
   return p;
 }
 
-PicturePtr SurfacePainter::nearest(const std::string& name, int w, int h, std::string& key) {
+PicturePtr SurfacePainter::nearest(const std::string& name, int w, int h, std::string& key, bool from_art) {
   auto it = sizes_.find(name);
   if (it == sizes_.end() || it->second.empty()) return nullptr;
   // The closest in size, a larger one before a smaller: scaling down keeps
@@ -259,9 +259,13 @@ PicturePtr SurfacePainter::nearest(const std::string& name, int w, int h, std::s
     double r = std::log(static_cast<double>(s.first) * s.second / (static_cast<double>(w) * h));
     return r >= 0 ? r : -2 * r;
   };
-  std::pair<int, int> best = it->second.front();
-  for (auto s : it->second)
-    if (cost(s) < cost(best)) best = s;
+  bool found = false;
+  std::pair<int, int> best;
+  for (auto s : it->second) {
+    if (from_art && steps_.count(size_key(name, s.first, s.second))) continue;
+    if (!found || cost(s) < cost(best)) best = s, found = true;
+  }
+  if (!found) return nullptr;
   key = size_key(name, best.first, best.second);
   return cached(key);
 }
@@ -322,7 +326,10 @@ void SurfacePainter::rasterise_missing(const std::vector<pf::DrawCommand>& frame
                   : resized_before == resized_before_.end() ? 1
                                                             : resized_before->second + 1;
     resized_[d.source] = resized;
-    if (seen.count(key) || upright(d.sprite, src, w, h)) continue;
+    // A step's picture is scaled: a size held at it is made from the art.
+    if (seen.count(key) ||
+        (upright(d.sprite, src, w, h) && (!steps_.count(key) || (!repeat && frames < kSteadyFrames))))
+      continue;
     // A size is rasterised when the sprite has no picture yet, once it has
     // held for a few frames, or when the same frame is drawn again (nothing
     // moves); sizes only passed through on the way (a squash, a growing
@@ -330,18 +337,23 @@ void SurfacePainter::rasterise_missing(const std::vector<pf::DrawCommand>& frame
     auto pictures = sizes_.find(d.sprite);
     bool first = pictures == sizes_.end() || pictures->second.empty();
     if (!first && !repeat && frames < kSteadyFrames) {
-      // A pulse, upright: its step gets a picture while the budget lasts.
+      // A pulse, upright: its step gets a picture while the budget lasts,
+      // scaled once from the nearest picture (as each frame was scaled
+      // before, at a fraction of rasterising it).
       if (!size_steps_ || resized < kPulseFrames || drawn_angle(d.rotation) != 0 || !keeps_shape(src, w, h))
         continue;
       StepSize s = step_size(w, h);
-      std::string step = size_key(d.sprite, s.w, s.h);
+      std::string step = size_key(d.sprite, s.w, s.h), from_key;
       std::size_t bytes = static_cast<std::size_t>(s.w) * static_cast<std::size_t>(s.h) * 4;
       if (seen.count(step) || step_bytes_ + bytes > step_budget() || upright(d.sprite, src, s.w, s.h))
         continue;
+      PicturePtr from = nearest(d.sprite, s.w, s.h, from_key, true);
+      PicturePtr made = from ? scaled(*from, s.w, s.h) : nullptr;
+      if (!made) continue;
       seen[step] = true;
-      steps_[step] = bytes;
-      step_bytes_ += bytes;
-      work.push_back({d.sprite, &src, s.w, s.h, nullptr});
+      steps_[step] = made->bytes();
+      step_bytes_ += made->bytes();
+      keep(step, made, d.sprite, s.w, s.h);
       continue;
     }
     seen[key] = true;
@@ -395,12 +407,6 @@ void SurfacePainter::rasterise_missing(const std::vector<pf::DrawCommand>& frame
     }
     keep(size_key(job.name, job.w, job.h), job.picture, job.name, job.w, job.h);
   }
-  // A step that could not be made holds none of the budget.
-  for (const Work& job : work)
-    if (auto step = steps_.find(size_key(job.name, job.w, job.h)); !job.picture && step != steps_.end()) {
-      step_bytes_ -= step->second;
-      steps_.erase(step);
-    }
 }
 
 SurfacePainter::Placed SurfacePainter::place_rect(const pf::DrawCommand& d, pf::Color c) {
@@ -438,6 +444,8 @@ SurfacePainter::Placed SurfacePainter::place_sprite(const pf::DrawCommand& d) {
   Placed p;
   p.alpha = channel(d.color.a);
   PicturePtr up = upright(d.sprite, src, w, h);
+  // A step's picture, scaled, until the size held is made from the art.
+  if (up && steps_.count(key)) provisional_ = true;
   if (!up && angle == 0 && size_steps_) {
     // A pulse at a size it has a step's picture for: that, as it is.
     StepSize s = step_size(w, h);

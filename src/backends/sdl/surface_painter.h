@@ -112,7 +112,8 @@ class SurfacePainter {
   PicturePtr cached(const std::string& key);
   PicturePtr keep(const std::string& key, PicturePtr p, const std::string& sprite = {}, int w = 0, int h = 0);
   PicturePtr upright(const std::string& name, Source& src, int w, int h);
-  PicturePtr nearest(const std::string& name, int w, int h, std::string& key);
+  // `from_art`: only among the pictures made from the art (not a step's).
+  PicturePtr nearest(const std::string& name, int w, int h, std::string& key, bool from_art = false);
   PicturePtr tint_of(const std::string& key, const PicturePtr& p, pf::Color c);
   void rasterise_missing(const std::vector<pf::DrawCommand>& frame, bool repeat);
   std::size_t step_budget() const;

@@ -899,6 +899,28 @@ TEST_F(RenderTest, APulseIsDrawnAsCopiesOfPicturesAtItsSteps) {
   EXPECT_LE(twins.on_top().pictures(), before + 2) << "the first size and the one held, at most";
 }
 
+// A rocking text (a pay-out's pop-up) is drawn from poses made once, as a
+// rocking dog is: a plain copy within the poses' range, turned past it;
+// every frame is the frame drawn whole.
+TEST_F(RenderTest, ARockingTextIsDrawnFromItsPoses) {
+  const int w = 300, h = 200;
+  TwinPainters twins(w, h, screen(kPhone).fonts());
+  pf::DrawCommand bg;
+  bg.sprite = "bg_main", bg.center = {w / 2.0f, h / 2.0f}, bg.size = {float(w), float(h)};
+  pf::DrawCommand text;
+  text.kind = pf::DrawCommand::TextRun;
+  text.text = "+2.5", text.font_px = 64, text.bold = true, text.center = {150.5f, 100}, text.size = {200, 80};
+  for (int frame = 0; frame < 60; ++frame) {
+    text.rotation = 6 * std::sin(2 * 3.14159265f * static_cast<float>(frame) / 20);
+    text.color = {1, 1, 1, frame < 40 ? 1.0f : 0.5f};
+    ASSERT_EQ(twins.paint({bg, text}), "") << "frame " << frame;
+    EXPECT_EQ(twins.on_top().transformed(), 0u) << "frame " << frame;
+  }
+  text.rotation = 40;
+  ASSERT_EQ(twins.paint({bg, text}), "");
+  EXPECT_EQ(twins.on_top().transformed(), 1u) << "past the poses";
+}
+
 // A picture is blended only over its tiles that have pixels, and its box is
 // cut to them: the pixels are those of blending it over the whole box, for
 // every picture upright, scaled, turned within the poses and past them, at

@@ -516,6 +516,21 @@ SurfacePainter::Placed SurfacePainter::place_text(const pf::DrawCommand& d) {
     p.box = {p.x, p.y, p.x + pic->width(), p.y + pic->height()};
     return p;
   }
+  float angle = poses_ ? drawn_angle(d.rotation) : d.rotation;
+  if (std::fabs(angle) <= kPoseRange + kPoseStep / 2) {
+    // A rocking text (a pay-out's pop-up) from its poses, as a dog is.
+    std::string pose = key + "\x1fr" + std::to_string(std::lround(angle / kPoseStep));
+    PicturePtr posed = cached(pose);
+    if (!posed) posed = keep(pose, turned(*pic, angle));
+    if (posed) {
+      p.way = Placed::Copy;
+      p.picture = posed;
+      p.x = static_cast<int>(std::lround(c.x - posed->whole_width() / 2.0f)) + posed->origin_x();
+      p.y = static_cast<int>(std::lround(c.y - posed->whole_height() / 2.0f)) + posed->origin_y();
+      p.box = {p.x, p.y, p.x + posed->width(), p.y + posed->height()};
+      return p;
+    }
+  }
   p.way = Placed::Transformed;
   float w = static_cast<float>(pic->width()), h = static_cast<float>(pic->height());
   p.to_picture = screen_to_picture(c, w, h, d.rotation, pic->width(), pic->height());

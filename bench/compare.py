@@ -127,6 +127,7 @@ AIMS = [
     # key, what, unit, target text, how the target reads (lambda on this build's median and the ratio)
     ("idle_1920", "main screen left alone, 1080 x 1920, software (offscreen)", "% of a core",
      "at most 0.04x the baseline", lambda m, r: r is not None and r <= 0.04),
+    ("idle_1920_rest", "  the same from 12 s after the start", "% of a core", "", None),
     ("idle_960", "the same at 540 x 960", "% of a core", "about 4 %", lambda m, r: m <= 4.5),
     ("xvfb_sw", "1080 x 1920 in an X window (Xvfb), software: game + X server", "% of a core", "", None),
     ("xvfb_x", "  of which the X server", "% of a core", "", None),
@@ -180,6 +181,8 @@ def main():
             idle = google_benchmark(bench, "IdleMainScreenInWindow/10/1920", binary)
             f.add("idle_1920", build, idle["core_percent"])
             f.add("peak", build, idle["peak_rss_MB"])
+            f.add("idle_1920_rest", build,
+                  google_benchmark(bench, "RestingMainScreenInWindow/10/1920", binary)["core_percent"])
             f.add("idle_960", build, google_benchmark(bench, "IdleMainScreenInWindow/10/960", binary)["core_percent"])
             cold = google_benchmark(bench, "ColdStartMainScreenFullField", binary)
             f.add("cold_start", build, cold["real_time"])

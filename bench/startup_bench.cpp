@@ -410,9 +410,10 @@ double cpu_seconds(pid_t pid) {
   return (user + sys) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The real binary on the main screen, nobody touching it: the dogs wander,
-// so each frame is drawn, held to 60 a second by the frame limiter.
-void BM_IdleMainScreenInWindow(benchmark::State& state) {
+// The real binary on the main screen, nobody touching it from `settle`
+// seconds after its start for `range(0)` seconds: the dogs wander, so each
+// frame is drawn, at the window's pace for that time without a touch.
+void idle_main_screen(benchmark::State& state, int settle) {
   use_offscreen_software();
   Scratch scratch;
   const std::string store = scratch.write("prefs.json", full_field_store());
@@ -426,7 +427,7 @@ void BM_IdleMainScreenInWindow(benchmark::State& state) {
       state.SkipWithError(("cannot run " + bin).c_str());
       return;
     }
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // start-up and first rasterising are not idle
+    std::this_thread::sleep_for(std::chrono::seconds(settle));  // start-up and first rasterising are not idle
     const double c0 = cpu_seconds(pid);
     const auto t0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -441,10 +442,21 @@ void BM_IdleMainScreenInWindow(benchmark::State& state) {
     state.SetIterationTime(wall);
   }
 }
-// Ten seconds at the reference screen, and at the window's default size.
+// From two seconds after the start: ten seconds at the reference screen,
+// and at the window's default size.
+void BM_IdleMainScreenInWindow(benchmark::State& state) { idle_main_screen(state, 2); }
 BENCHMARK(BM_IdleMainScreenInWindow)
     ->Args({10, 1920})
     ->Args({10, 960})
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// Left alone longer: ten seconds from twelve after the start, at the pace of
+// a game nobody has touched for ten seconds.
+void BM_RestingMainScreenInWindow(benchmark::State& state) { idle_main_screen(state, 12); }
+BENCHMARK(BM_RestingMainScreenInWindow)
+    ->Args({10, 1920})
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);

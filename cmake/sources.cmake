@@ -138,6 +138,7 @@ set(PAWFUSE_SDL_SOURCES
   src/backends/sdl/sdl_system.cpp
   src/backends/sdl/sdl_text.cpp
   src/backends/sdl/sdl_transfer.cpp
+  src/backends/sdl/size_steps.cpp
   src/backends/sdl/sprite_raster.cpp
   src/backends/sdl/surface_painter.cpp
   src/backends/sdl/window.cpp

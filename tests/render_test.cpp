@@ -719,6 +719,7 @@ class TwinPainters {
     return {};
   }
   int frames() const { return frames_; }
+  const sdl::SurfacePainter& on_top() const { return on_top_; }
   // The share of the screen the painter drew again, over all frames.
   double drawn_share() const {
     return static_cast<double>(drawn_) / frames_ / (static_cast<double>(screens_[0]->w) * screens_[0]->h);
@@ -852,6 +853,72 @@ TEST_F(RenderTest, DrawingOnlyWhatChangedHoldsForAnyChangeOfAnyDrawing) {
   }
   EXPECT_GT(still_frames, 30);
   EXPECT_LT(twins.drawn_share(), 0.6) << "most frames draw part of the screen";
+}
+
+// A pulse (the merge hint's ring, the spawn timer: a size that keeps
+// changing) is drawn from pictures made once at the steps of sizes it goes
+// through: from its third beat on, no drawing goes through a transform and
+// no picture is made, and every frame is the frame drawn whole. A squash,
+// which changes a sprite's shape, is drawn scaled as before and gets no
+// pictures of its steps.
+TEST_F(RenderTest, APulseIsDrawnAsCopiesOfPicturesAtItsSteps) {
+  const int w = 420, h = 420, beat = 42;  // 1.4 s at 30 frames a second
+  pf::DrawCommand bg;
+  bg.sprite = "bg_main", bg.center = {w / 2.0f, h / 2.0f}, bg.size = {float(w), float(h)};
+  for (const char* sprite : {"hint_ring", "timer"}) {
+    SCOPED_TRACE(sprite);
+    TwinPainters twins(w, h, screen(kPhone).fonts());
+    pf::DrawCommand d;
+    d.sprite = sprite, d.center = {200.5f, 210.25f};
+    std::size_t made = 0;
+    for (int frame = 0; frame < 4 * beat; ++frame) {
+      float n = 0.5f - 0.5f * std::cos(2 * 3.14159265f * static_cast<float>(frame) / beat);
+      float side = 300 * (0.92f + 0.14f * n);
+      d.size = {side, side};
+      d.color = {1, 1, 1, 0.45f + 0.55f * n};
+      ASSERT_EQ(twins.paint({bg, d}), "") << "frame " << frame;
+      if (frame == 2 * beat) made = twins.on_top().pictures();
+      if (frame >= 2 * beat) {
+        ASSERT_EQ(twins.on_top().transformed(), 0u) << "frame " << frame;
+      }
+    }
+    EXPECT_EQ(twins.on_top().pictures(), made);
+  }
+  TwinPainters twins(w, h, screen(kPhone).fonts());
+  pf::DrawCommand dog;
+  dog.sprite = "dog01", dog.center = {210, 200}, dog.color = {1, 1, 1, 1};
+  std::size_t before = twins.on_top().pictures();
+  for (int frame = 0; frame < 2 * beat; ++frame) {
+    float n = std::sin(2 * 3.14159265f * static_cast<float>(frame) / 9);
+    dog.size = {240 * (1 + 0.1f * n), 240 * (1 - 0.1f * n)};
+    ASSERT_EQ(twins.paint({bg, dog}), "") << "frame " << frame;
+    if (std::lround(dog.size.x) != 240) {  // not the size it was first drawn at
+      EXPECT_EQ(twins.on_top().transformed(), 1u) << "frame " << frame;
+    }
+  }
+  EXPECT_LE(twins.on_top().pictures(), before + 2) << "the first size and the one held, at most";
+}
+
+// A rocking text (a pay-out's pop-up) is drawn from poses made once, as a
+// rocking dog is: a plain copy within the poses' range, turned past it;
+// every frame is the frame drawn whole.
+TEST_F(RenderTest, ARockingTextIsDrawnFromItsPoses) {
+  const int w = 300, h = 200;
+  TwinPainters twins(w, h, screen(kPhone).fonts());
+  pf::DrawCommand bg;
+  bg.sprite = "bg_main", bg.center = {w / 2.0f, h / 2.0f}, bg.size = {float(w), float(h)};
+  pf::DrawCommand text;
+  text.kind = pf::DrawCommand::TextRun;
+  text.text = "+2.5", text.font_px = 64, text.bold = true, text.center = {150.5f, 100}, text.size = {200, 80};
+  for (int frame = 0; frame < 60; ++frame) {
+    text.rotation = 6 * std::sin(2 * 3.14159265f * static_cast<float>(frame) / 20);
+    text.color = {1, 1, 1, frame < 40 ? 1.0f : 0.5f};
+    ASSERT_EQ(twins.paint({bg, text}), "") << "frame " << frame;
+    EXPECT_EQ(twins.on_top().transformed(), 0u) << "frame " << frame;
+  }
+  text.rotation = 40;
+  ASSERT_EQ(twins.paint({bg, text}), "");
+  EXPECT_EQ(twins.on_top().transformed(), 1u) << "past the poses";
 }
 
 // A picture is blended only over its tiles that have pixels, and its box is

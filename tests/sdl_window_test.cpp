@@ -901,9 +901,10 @@ TEST_F(WindowTest, AHiddenWindowRunsNoFramesUntilShownAgain) {
 }
 
 // The window's pace: 60 frames a second while a finger is down and for two
-// seconds after a touch, 30 after that; a touch during the calm brings the
-// full rate back. Ticks are milliseconds here.
-TEST(Pacing, SixtyWhileTouchedThirtyTwoSecondsAfterTheLastTouch) {
+// seconds after a touch, 30 after that, 20 from ten seconds on; a touch
+// during the calm or the rest brings the full rate back, and so does the
+// player coming back to the window. Ticks are milliseconds here.
+TEST(Pacing, SixtyWhileTouchedThirtyTwoSecondsAfterTheLastTouchTwentyAfterTen) {
   sdl::Pacing pacing(1000, 0);
   struct Step {
     uint64_t at;
@@ -911,8 +912,9 @@ TEST(Pacing, SixtyWhileTouchedThirtyTwoSecondsAfterTheLastTouch) {
     double rate;
   } steps[] = {
       {0, "", 60},  // a start counts as a touch: the scene comes in at full rate
-      {1999, "", 60},  {2001, "", 30},    {5000, "down", 60}, {9000, "held", 60}, {10999, "", 60},
-      {11001, "", 30}, {20000, "up", 60}, {21500, "", 60},    {22500, "", 30},
+      {1999, "", 60},  {2001, "", 30},    {5000, "down", 60},  {9000, "held", 60}, {10999, "", 60},
+      {11001, "", 30}, {20000, "up", 60}, {21500, "", 60},     {22500, "", 30},    {29999, "", 30},
+      {30001, "", 20}, {60000, "", 20},   {60000, "down", 60}, {62001, "", 30},
   };
   for (const Step& s : steps) {
     if (std::string(s.does) == "down" || std::string(s.does) == "up") pacing.touched(s.at);
@@ -926,6 +928,14 @@ TEST(Pacing, SixtyWhileTouchedThirtyTwoSecondsAfterTheLastTouch) {
   EXPECT_TRUE(sdl::is_touch(e)) << "a drag is";
   e.type = SDL_FINGERDOWN;
   EXPECT_TRUE(sdl::is_touch(e));
+  e.type = SDL_WINDOWEVENT;
+  for (Uint8 back :
+       {Uint8{SDL_WINDOWEVENT_SHOWN}, Uint8{SDL_WINDOWEVENT_RESTORED}, Uint8{SDL_WINDOWEVENT_FOCUS_GAINED}}) {
+    e.window.event = back;
+    EXPECT_TRUE(sdl::is_touch(e)) << "the player back at the window";
+  }
+  e.window.event = SDL_WINDOWEVENT_MOVED;
+  EXPECT_FALSE(sdl::is_touch(e));
 }
 
 // OpenGL drawn by the CPU costs several times the window's own surface:

@@ -9,7 +9,7 @@ namespace sdl {
 double Pacing::frames_per_second(uint64_t now) const {
   if (now < last_touch_) return kBusyRate;
   double since = static_cast<double>(now - last_touch_) / static_cast<double>(per_second_);
-  return since < kCalmAfterSeconds ? kBusyRate : kCalmRate;
+  return since < kCalmAfterSeconds ? kBusyRate : since < kRestAfterSeconds ? kCalmRate : kRestRate;
 }
 
 bool is_touch(const SDL_Event& e) {
@@ -24,6 +24,9 @@ bool is_touch(const SDL_Event& e) {
       return true;
     case SDL_MOUSEMOTION:
       return e.motion.state != 0;  // a drag, not the mouse passing over
+    case SDL_WINDOWEVENT:
+      return e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+             e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
     default:
       return false;
   }

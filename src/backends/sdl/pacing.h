@@ -2,8 +2,11 @@
 // a finger down, or less than two seconds since the last touch (what a touch
 // sets going, a drag, a merge, a pop-up, a menu opening, plays out in that
 // time). At 30 once two seconds have passed without one: the dogs wander on
-// at half the cost. Every rule of the game counts the time between frames,
-// so it keeps its pace at either rate. A hidden window runs no frames at all.
+// at half the cost. At 20 once ten have (when the game, too, takes the
+// player to be away and shows a merge it could make): a game left on the
+// screen spends a third less again, its walks still smooth. Every rule of
+// the game counts the time between frames, so it keeps its pace at any
+// rate. A hidden window runs no frames at all. The page keeps the same pace.
 #pragma once
 
 #include <SDL_events.h>
@@ -17,6 +20,8 @@ class Pacing {
   static constexpr double kBusyRate = 60;
   static constexpr double kCalmRate = 30;
   static constexpr double kCalmAfterSeconds = 2;
+  static constexpr double kRestRate = 20;
+  static constexpr double kRestAfterSeconds = 10;
 
   // The game starts as if just touched: a scene coming in plays at the full rate.
   Pacing(uint64_t ticks_per_second, uint64_t now) : per_second_(ticks_per_second), last_touch_(now) {}
@@ -33,7 +38,8 @@ class Pacing {
   uint64_t last_touch_;
 };
 
-// Whether an event is the player touching the game.
+// Whether an event is the player touching the game, or coming back to its
+// window (shown again, or given the keyboard): either brings the full rate.
 bool is_touch(const SDL_Event& e);
 
 // What an event says about the window being seen: hidden (minimised, or

@@ -35,6 +35,10 @@ constexpr int kSteadyFrames = 3;
 // at once. Past it, the least recently drawn go.
 constexpr double kPictureBytesPerScreenPixel = 5.5;
 constexpr std::size_t kLeastPictureBytes = 4u << 20;
+// The pictures at a pulse's steps, on top of that: the merge hint's ring
+// and the spawn timer at 1080 x 1920 take about 4.5 MB.
+constexpr double kStepBytesPerScreenPixel = 3;
+constexpr std::size_t kLeastStepBytes = 4u << 20;
 // A redraw of half the screen or more is drawn in bands of rows, so that
 // the prebuilt art's pages it reads can go again band by band.
 constexpr long long kBandedShare = 2;
@@ -197,6 +201,10 @@ SurfacePainter::SurfacePainter(const TtfFonts& fonts, std::string sprite_dir, Lo
           kLeastPictureBytes,
           [this](Cached& c) {
             if (c.sprite.empty()) return;
+            if (auto step = steps_.find(size_key(c.sprite, c.w, c.h)); step != steps_.end()) {
+              step_bytes_ -= step->second;
+              steps_.erase(step);
+            }
             auto it = sizes_.find(c.sprite);
             if (it == sizes_.end()) return;
             auto& v = it->second;
@@ -244,7 +252,7 @@ PicturePtr SurfacePainter::keep(const std::string& key, PicturePtr p, const std:
   return p;
 }
 
-PicturePtr SurfacePainter::nearest(const std::string& name, int w, int h, std::string& key) {
+PicturePtr SurfacePainter::nearest(const std::string& name, int w, int h, std::string& key, bool from_art) {
   auto it = sizes_.find(name);
   if (it == sizes_.end() || it->second.empty()) return nullptr;
   // The closest in size, a larger one before a smaller: scaling down keeps
@@ -253,9 +261,13 @@ PicturePtr SurfacePainter::nearest(const std::string& name, int w, int h, std::s
     double r = std::log(static_cast<double>(s.first) * s.second / (static_cast<double>(w) * h));
     return r >= 0 ? r : -2 * r;
   };
-  std::pair<int, int> best = it->second.front();
-  for (auto s : it->second)
-    if (cost(s) < cost(best)) best = s;
+  bool found = false;
+  std::pair<int, int> best;
+  for (auto s : it->second) {
+    if (from_art && steps_.count(size_key(name, s.first, s.second))) continue;
+    if (!found || cost(s) < cost(best)) best = s, found = true;
+  }
+  if (!found) return nullptr;
   key = size_key(name, best.first, best.second);
   return cached(key);
 }
@@ -275,6 +287,19 @@ PicturePtr SurfacePainter::tint_of(const std::string& key, const PicturePtr& p, 
   std::string k = key + tint_key(c);
   if (PicturePtr t = cached(k)) return t;
   return keep(k, tinted(*p, c));
+}
+
+// Whether `w` x `h` is the sprite's own shape, within a step: a pulse grows
+// and shrinks it whole, a squash (which is soon over) changes its shape.
+bool SurfacePainter::keeps_shape(const Source& src, int w, int h) {
+  float sw = src.png ? static_cast<float>(src.png->width()) : src.width;
+  float sh = src.png ? static_cast<float>(src.png->height()) : src.height;
+  if (sw <= 0 || sh <= 0) return false;
+  return std::fabs(std::log(static_cast<double>(w) * sh / (static_cast<double>(h) * sw))) <= kSizeStep;
+}
+
+std::size_t SurfacePainter::step_budget() const {
+  return std::max(kLeastStepBytes, static_cast<std::size_t>(kStepBytesPerScreenPixel * w_ * h_));
 }
 
 void SurfacePainter::rasterise_missing(const std::vector<pf::DrawCommand>& frame, bool repeat) {
@@ -300,14 +325,42 @@ void SurfacePainter::rasterise_missing(const std::vector<pf::DrawCommand>& frame
     auto before = held_before_.find(mine);
     int frames = before == held_before_.end() ? 1 : before->second + 1;
     held_[mine] = frames;
-    if (seen.count(key) || upright(d.sprite, src, w, h)) continue;
+    auto resized_before = resized_before_.find(d.source);
+    // A size held for a few frames (a pulse turning back) does not end it.
+    int resized = frames >= kPulseFrames                    ? 0
+                  : resized_before == resized_before_.end() ? 1
+                                                            : resized_before->second + 1;
+    resized_[d.source] = resized;
+    // A step's picture is scaled: a size held at it is made from the art.
+    if (seen.count(key) ||
+        (upright(d.sprite, src, w, h) && (!steps_.count(key) || (!repeat && frames < kSteadyFrames))))
+      continue;
     // A size is rasterised when the sprite has no picture yet, once it has
     // held for a few frames, or when the same frame is drawn again (nothing
     // moves); sizes only passed through on the way (a squash, a growing
     // menu, a pulse) are scaled from the nearest.
     auto pictures = sizes_.find(d.sprite);
     bool first = pictures == sizes_.end() || pictures->second.empty();
-    if (!first && !repeat && frames < kSteadyFrames) continue;
+    if (!first && !repeat && frames < kSteadyFrames) {
+      // A pulse, upright: its step gets a picture while the budget lasts,
+      // scaled once from the nearest picture (as each frame was scaled
+      // before, at a fraction of rasterising it).
+      if (!size_steps_ || resized < kPulseFrames || drawn_angle(d.rotation) != 0 || !keeps_shape(src, w, h))
+        continue;
+      StepSize s = step_size(w, h);
+      std::string step = size_key(d.sprite, s.w, s.h), from_key;
+      std::size_t bytes = static_cast<std::size_t>(s.w) * static_cast<std::size_t>(s.h) * 4;
+      if (seen.count(step) || step_bytes_ + bytes > step_budget() || upright(d.sprite, src, s.w, s.h))
+        continue;
+      PicturePtr from = nearest(d.sprite, s.w, s.h, from_key, true);
+      PicturePtr made = from ? scaled(*from, s.w, s.h) : nullptr;
+      if (!made) continue;
+      seen[step] = true;
+      steps_[step] = made->bytes();
+      step_bytes_ += made->bytes();
+      keep(step, made, d.sprite, s.w, s.h);
+      continue;
+    }
     seen[key] = true;
     work.push_back({d.sprite, &src, w, h, nullptr});
   }
@@ -398,6 +451,16 @@ SurfacePainter::Placed SurfacePainter::place_sprite(const pf::DrawCommand& d) {
   Placed p;
   p.alpha = channel(d.color.a);
   PicturePtr up = upright(d.sprite, src, w, h);
+  // A step's picture, scaled, until the size held is made from the art.
+  if (up && steps_.count(key)) provisional_ = true;
+  if (!up && angle == 0 && size_steps_) {
+    // A pulse at a size it has a step's picture for: that, as it is.
+    StepSize s = step_size(w, h);
+    if ((up = upright(d.sprite, src, s.w, s.h))) {
+      key = size_key(d.sprite, s.w, s.h);
+      provisional_ = true;
+    }
+  }
   if (up && (angle == 0 || (poses_ && std::fabs(angle) <= kPoseRange + kPoseStep / 2))) {
     PicturePtr pic = up;
     if (angle != 0) {
@@ -460,6 +523,21 @@ SurfacePainter::Placed SurfacePainter::place_text(const pf::DrawCommand& d) {
     p.box = {p.x, p.y, p.x + pic->width(), p.y + pic->height()};
     return p;
   }
+  float angle = poses_ ? drawn_angle(d.rotation) : d.rotation;
+  if (std::fabs(angle) <= kPoseRange + kPoseStep / 2) {
+    // A rocking text (a pay-out's pop-up) from its poses, as a dog is.
+    std::string pose = key + "\x1fr" + std::to_string(std::lround(angle / kPoseStep));
+    PicturePtr posed = cached(pose);
+    if (!posed) posed = keep(pose, turned(*pic, angle));
+    if (posed) {
+      p.way = Placed::Copy;
+      p.picture = posed;
+      p.x = static_cast<int>(std::lround(c.x - posed->whole_width() / 2.0f)) + posed->origin_x();
+      p.y = static_cast<int>(std::lround(c.y - posed->whole_height() / 2.0f)) + posed->origin_y();
+      p.box = {p.x, p.y, p.x + posed->width(), p.y + posed->height()};
+      return p;
+    }
+  }
   p.way = Placed::Transformed;
   float w = static_cast<float>(pic->width()), h = static_cast<float>(pic->height());
   p.to_picture = screen_to_picture(c, w, h, d.rotation, pic->width(), pic->height());
@@ -489,12 +567,15 @@ void SurfacePainter::place_all(const std::vector<pf::DrawCommand>& frame, bool r
   if (!repeat) {
     held_before_.swap(held_);
     held_.clear();
+    resized_before_.swap(resized_);
+    resized_.clear();
   }
   // Whatever this frame draws stays; the pictures it does not draw share
   // the budget, the least recently drawn going first.
   cache_.set_capacity(SIZE_MAX);
   rasterise_missing(frame, repeat);
   provisional_ = false;
+  transformed_ = 0;
   placed_.clear();
   placed_.reserve(frame.size());
   std::unordered_map<uint64_t, std::size_t> used;
@@ -504,11 +585,12 @@ void SurfacePainter::place_all(const std::vector<pf::DrawCommand>& frame, bool r
     p.box = p.way == Placed::Nothing ? pf::PixelBox{} : p.box.clipped(w_, h_);
     if (p.box.empty()) p.way = Placed::Nothing;
     if (trimming_) trim_to_cover(p);
+    if (p.way == Placed::Transformed) ++transformed_;
     if (p.picture) used[p.picture->id()] = p.picture->bytes() + 256;
   }
   std::size_t in_use = 0;
   for (auto& [id, bytes] : used) in_use += bytes;
-  cache_.set_capacity(budget_ + in_use);
+  cache_.set_capacity(budget_ + step_bytes_ + in_use);
 #ifdef __GLIBC__
   // Pictures come and go (texts, poses past the budget); now and then the
   // pages they freed go back to the system.
@@ -725,7 +807,7 @@ const std::vector<SDL_Rect>& SurfacePainter::paint(SDL_Surface* target,
   } else {
     for (const pf::PixelBox& b : diff.changed)
       if (!b.clipped(w_, h_).empty()) boxes.push_back(b.clipped(w_, h_));
-    pf::merge_boxes(boxes);
+    pf::merge_boxes(boxes, 64);
   }
   pixman_region32_t region;
   pixman_region32_init(&region);

@@ -6,7 +6,9 @@
 //   rocks is drawn from poses made once at steps of kPoseStep degrees: a
 //   sprite is one plain copy. Sizes that change from frame to frame (a
 //   squash, a menu growing in) are drawn scaled from the nearest picture
-//   until they hold still; turns past kPoseRange are drawn turned.
+//   until they hold still; turns past kPoseRange are drawn turned. A pulse
+//   (a size that keeps changing) is drawn, upright, as a copy of the
+//   picture at its nearest step of a grid of sizes (size_steps.h).
 // - What has not changed for a few frames and has nothing moving under it
 //   (the background, the field, the bar and its buttons, a dog at rest) is
 //   kept drawn in a still layer of the screen's size.
@@ -28,6 +30,7 @@
 #include "backends/sdl/painter.h"
 #include "backends/sdl/picture.h"
 #include "backends/sdl/sdl_text.h"
+#include "backends/sdl/size_steps.h"
 #include "platform/draw_list.h"
 #include "platform/draw_list_diff.h"
 
@@ -76,6 +79,9 @@ class SurfacePainter {
   // Off: every picture is blended over the whole of its box, not only over
   // its tiles that have pixels (to compare the two).
   void set_trimming(bool on) { trimming_ = on; }
+  // Off: a pulse is drawn scaled from the nearest picture, as any size on
+  // its way is (to compare the two).
+  void set_size_steps(bool on) { size_steps_ = on; }
 
   // The last paint drew a sprite scaled from a picture of another size (it
   // was changing size): the same frame painted again draws it as it is.
@@ -83,6 +89,8 @@ class SurfacePainter {
 
   // What the last paint did, for tests and measurements.
   std::size_t still_commands() const { return still_used_; }
+  // Drawings the last paint placed through a transform (scaled or turned).
+  std::size_t transformed() const { return transformed_; }
   long long drawn_pixels() const { return drawn_pixels_; }
   std::size_t pictures() const { return cache_.size(); }
   std::size_t picture_bytes() const { return cache_.weight(); }
@@ -107,9 +115,12 @@ class SurfacePainter {
   PicturePtr cached(const std::string& key);
   PicturePtr keep(const std::string& key, PicturePtr p, const std::string& sprite = {}, int w = 0, int h = 0);
   PicturePtr upright(const std::string& name, Source& src, int w, int h);
-  PicturePtr nearest(const std::string& name, int w, int h, std::string& key);
+  // `from_art`: only among the pictures made from the art (not a step's).
+  PicturePtr nearest(const std::string& name, int w, int h, std::string& key, bool from_art = false);
   PicturePtr tint_of(const std::string& key, const PicturePtr& p, pf::Color c);
   void rasterise_missing(const std::vector<pf::DrawCommand>& frame, bool repeat);
+  std::size_t step_budget() const;
+  static bool keeps_shape(const Source& src, int w, int h);
 
   // The still layer's pixels, in mapped memory whose pages are touched only
   // where the layer has been drawn.
@@ -149,12 +160,19 @@ class SurfacePainter {
   std::size_t budget_ = 0;  // for the pictures a frame does not draw
   bool poses_ = true;
   bool trimming_ = true;
+  bool size_steps_ = true;
   bool provisional_ = false;
   int frames_since_trim_ = 0;
   std::unordered_map<std::string, std::vector<std::pair<int, int>>>
       sizes_;  // upright pictures held, by sprite
   // For each object and sprite size, the frames in a row it was drawn at it.
   std::unordered_map<std::string, int> held_, held_before_;
+  // For each object, the frames in a row its size changed in.
+  std::unordered_map<const void*, int> resized_, resized_before_;
+  // The pictures made at a pulse's steps, by key, and their bytes: they have
+  // a budget of their own, so that they never push out a dog's poses.
+  std::unordered_map<std::string, std::size_t> steps_;
+  std::size_t step_bytes_ = 0;
   pixman_image_t* masks_[256] = {};
 
   // The target and what is on it.
@@ -171,6 +189,7 @@ class SurfacePainter {
   pf::StillLayer still_;  // which of the last frame's drawings the layer holds
   std::vector<SDL_Rect> changed_;
   std::size_t still_used_ = 0;
+  std::size_t transformed_ = 0;
   long long drawn_pixels_ = 0;
 };
 

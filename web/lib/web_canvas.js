@@ -12,10 +12,16 @@ mergeInto(LibraryManager.library, {
     const known = new Set(Module["pawfuseAssets"].sprites);
     Module.pfw = {canvas, ctx, mainCtx: ctx, layer: null, layerCtx: null, measure, known, sprites: [],
                   byName: new Map(), cssW: 0, cssH: 0, dpr: 0, left: -1, top: -1, maxRatio: max_ratio,
-                  changed: false, safe: document.getElementById("safe"), frame: 0, pictureBytes: 0,
+                  changed: false, safe: document.getElementById("safe"), fitDue: true, sinceFit: 0, frame: 0, pictureBytes: 0,
                   pictures: []};
     // A font face that arrives later (one no text needed at the start) repaints.
     document.fonts.addEventListener("loadingdone", () => { Module.pfw.changed = true; });
+    // The canvas is fitted again when the viewport or the part clear of the
+    // notch changes size, and every 30th frame in any case: reading where
+    // that part lies makes the browser bring the page's layout up to date.
+    const due = () => { Module.pfw.fitDue = true; };
+    window.addEventListener("resize", due);
+    if (window.ResizeObserver && Module.pfw.safe) new ResizeObserver(due).observe(Module.pfw.safe);
   },
 
   // The canvas fills the part of the screen clear of the notch and the home
@@ -24,6 +30,9 @@ mergeInto(LibraryManager.library, {
   // devicePixelRatio up to the cap.
   pfw_canvas_fit: function() {
     const W = Module.pfw;
+    if (W.cssW && !W.fitDue && ++W.sinceFit < 30) return 0;
+    W.fitDue = false;
+    W.sinceFit = 0;
     const safe = W.safe ? W.safe.getBoundingClientRect() : null;
     const vw = Math.max(1, safe && safe.width ? safe.width : window.innerWidth);
     const vh = Math.max(1, safe && safe.height ? safe.height : window.innerHeight);

@@ -17,7 +17,8 @@
 // share of a core while nobody touches it (`calm_fps`, `renderer_percent`),
 // and every chromium process's share together (`chromium_percent`), then
 // the same from 12 s after the last touch on (`rest_fps`,
-// `rest_renderer_percent`, `rest_chromium_percent`).
+// `rest_renderer_percent`, `rest_chromium_percent`, and `rest_browser_fps`,
+// the browser's frames the page takes: animation frame callbacks).
 // Frames are the game's own frames (the dump's frame counter).
 //
 // --trace FILE records a performance trace (Chrome DevTools Protocol
@@ -189,6 +190,12 @@ async function main() {
       viewport: { width: 390, height: 844 }, deviceScaleFactor: scale, isMobile: true, hasTouch: true,
     });
     await context.addInitScript((store) => localStorage.setItem('pawfuse.store', store), fullFieldStore());
+    // Counts the browser's frames the page takes (animation frame callbacks).
+    await context.addInitScript(() => {
+      const ask = window.requestAnimationFrame.bind(window);
+      window.pawfuseBrowserFrames = 0;
+      window.requestAnimationFrame = (f) => ask((t) => { ++window.pawfuseBrowserFrames; f(t); });
+    });
     const page = await context.newPage();
     await page.goto(`${base}/?scene=3&seed=1${pixels}`);
     // A page with a start card waits for its touch.
@@ -203,6 +210,7 @@ async function main() {
     await page.waitForTimeout(3000);  // the scene comes in and settles
 
     const frame = () => page.evaluate(() => window.pawfuseDump().frame);
+    const browserFrames = () => page.evaluate(() => window.pawfuseBrowserFrames);
     const processes = await chromiumProcesses();
     const sample = () => {
       const t = {};
@@ -215,11 +223,11 @@ async function main() {
     // every chromium process's together.
     const renderers = processes.filter((p) => p.kind === 'renderer').map((p) => p.pid);
     const leftAlone = async () => {
-      const f0 = await frame(), s0 = sample(), t0 = Date.now();
+      const f0 = await frame(), b0 = await browserFrames(), s0 = sample(), t0 = Date.now();
       await page.waitForTimeout(seconds * 1000);
-      const f1 = await frame(), s1 = sample(), wall = (Date.now() - t0) / 1000;
+      const f1 = await frame(), b1 = await browserFrames(), s1 = sample(), wall = (Date.now() - t0) / 1000;
       const share = (pids) => 100 * pids.reduce((a, p) => a + (s1[p] - s0[p]), 0) / ticksPerSecond / wall;
-      return { fps: (f1 - f0) / wall, renderer: Math.max(0, ...renderers.map((p) => share([p]))),
+      return { fps: (f1 - f0) / wall, browser_fps: (b1 - b0) / wall, renderer: Math.max(0, ...renderers.map((p) => share([p]))),
                chromium: share(processes.map((p) => p.pid)) };
     };
     const lastTouch = Date.now() - 3000;
@@ -238,7 +246,8 @@ async function main() {
     if (profiler) summariseProfile((await profiler.send('Profiler.stop')).profile);
     if (traceFile) summariseTrace(JSON.parse(await browser.stopTracing()));
     if (restOnly) {
-      console.log(JSON.stringify({ scale, rest_fps: rest.fps, rest_renderer_percent: rest.renderer,
+      console.log(JSON.stringify({ scale, rest_fps: rest.fps, rest_browser_fps: rest.browser_fps,
+                                   rest_renderer_percent: rest.renderer,
                                    rest_chromium_percent: rest.chromium, seconds }));
       return;
     }
@@ -270,7 +279,8 @@ async function main() {
     });
     console.log(JSON.stringify({
       canvas, scale, touched_fps: touchedFps, calm_fps: calmFps, renderer_percent: rendererPercent,
-      chromium_percent: chromiumPercent, rest_fps: rest.fps, rest_renderer_percent: rest.renderer,
+      chromium_percent: chromiumPercent, rest_fps: rest.fps, rest_browser_fps: rest.browser_fps,
+      rest_renderer_percent: rest.renderer,
       rest_chromium_percent: rest.chromium, seconds,
     }));
   } finally {

@@ -2,7 +2,8 @@
 // chromium at a 390 x 844 phone screen at devicePixelRatio 3, the way the
 // browser test runs it (headless, no GPU).
 //
-//   node bench/web_bench.mjs PAGE_DIR [--seconds S] [--pixels N] [--scale N] [--trace FILE] [--rest-only]
+//   node bench/web_bench.mjs PAGE_DIR [--seconds S] [--pixels N] [--scale N] [--rest-only]
+//                            [--trace FILE] [--cpu-profile FILE]
 //
 // PAGE_DIR is the folder the page is served from (build-web/page; a build
 // folder holding page/ stands for that).
@@ -25,6 +26,9 @@
 // tracing) over the time left alone from 12 s on, writes it to FILE (open it
 // in the browser's performance panel) and prints, on stderr, the CPU time
 // of each of the renderer's threads and the events that took most of it.
+// --cpu-profile FILE samples the page's script and program over the same
+// time, writes the profile to FILE and prints the functions by their own
+// time (link the program with --profiling-funcs to see its names).
 // --rest-only measures that time alone (no first calm part, no dragging).
 import { createServer } from 'node:http';
 import { readFile, readdir } from 'node:fs/promises';

@@ -19,7 +19,8 @@
 // and every chromium process's share together (`chromium_percent`), then
 // the same from 12 s after the last touch on (`rest_fps`,
 // `rest_renderer_percent`, `rest_chromium_percent`, and `rest_browser_fps`,
-// the browser's frames the page takes: animation frame callbacks).
+// the browser's frames the page takes: animation frame callbacks; the
+// first part's are `calm_browser_fps`).
 // Frames are the game's own frames (the dump's frame counter).
 //
 // --trace FILE records a performance trace (Chrome DevTools Protocol
@@ -237,6 +238,7 @@ async function main() {
     const lastTouch = Date.now() - 3000;
     const calm = restOnly ? { renderer: null, chromium: null, fps: null } : await leftAlone();
     const rendererPercent = calm.renderer, chromiumPercent = calm.chromium, calmFps = calm.fps;
+    const calmBrowserFps = calm.browser_fps;
     // Long after the last touch (the page's slower pace from 10 s on).
     await page.waitForTimeout(Math.max(0, lastTouch + 12000 - Date.now()));
     if (traceFile) await browser.startTracing(page, { path: traceFile, categories: traceCategories });
@@ -282,7 +284,8 @@ async function main() {
       return `${c.width}x${c.height}`;
     });
     console.log(JSON.stringify({
-      canvas, scale, touched_fps: touchedFps, calm_fps: calmFps, renderer_percent: rendererPercent,
+      canvas, scale, touched_fps: touchedFps, calm_fps: calmFps, calm_browser_fps: calmBrowserFps,
+      renderer_percent: rendererPercent,
       chromium_percent: chromiumPercent, rest_fps: rest.fps, rest_browser_fps: rest.browser_fps,
       rest_renderer_percent: rest.renderer,
       rest_chromium_percent: rest.chromium, seconds,

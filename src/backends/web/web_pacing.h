@@ -22,10 +22,10 @@ class WebPacing {
   // A call a little early for its period is on time: the display's own
   // frames are not exactly as long as ours.
   static constexpr double kEarlyMs = 4;
-  // Asking for frames again this long before one is due, and only when the
-  // wait is longer than a display frame.
+  // Asking for frames again this long before one is due, and resting only
+  // when a display frame (at 60 Hz) comes before that.
   static constexpr double kWakeEarlyMs = 8;
-  static constexpr double kRestAtLeastMs = 12;
+  static constexpr double kDisplayFrameMs = 1000.0 / 60;
 
   explicit WebPacing(double now_ms) : last_touch_(now_ms) {}
   void touched(double now_ms) {
@@ -47,12 +47,14 @@ class WebPacing {
   // How long after `now_ms` (the clock as the browser's frame at `frame_ms`
   // ends) the page may ask the browser for no frames: until a little before
   // the next game frame falls due, when it asks again, so that the request
-  // reaches the browser before that display frame begins. 0 when the next is
-  // near: the page then takes every frame. A touch ends the wait at once.
+  // reaches the browser before that display frame begins. 0 when no display
+  // frame lies before then: the page then takes every frame. A touch ends
+  // the wait at once.
   double rest_ms(double frame_ms, double now_ms) const {
     if (last_frame_ < 0) return 0;
-    double wait = last_frame_ + period_at(frame_ms) - kEarlyMs - kWakeEarlyMs - now_ms;
-    return wait >= kRestAtLeastMs ? wait : 0;
+    double wake = last_frame_ + period_at(frame_ms) - kEarlyMs - kWakeEarlyMs;
+    if (wake < frame_ms + kDisplayFrameMs) return 0;
+    return wake - now_ms > 1 ? wake - now_ms : 1;
   }
 
  private:

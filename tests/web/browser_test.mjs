@@ -235,6 +235,7 @@ function watchPage() {
     for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] < 24) ++black;
     window.__pictures.push({ scene: p.scene, frame: p.frame, texts: p.texts, black: black / (px.length / 4) });
   };
+  window.__look = look;
   requestAnimationFrame(look);
 }
 
@@ -416,6 +417,17 @@ async function gameStory(page, cdp, site, from) {
         `a hidden page should have saved the discoveries, the store holds ${JSON.stringify(stored).slice(0, 300)}`);
   await page.waitForTimeout(300);
   check((await page.evaluate(() => window.pawfuseDump())).frame === away.frame, 'a hidden game should wait');
+  // Nor does it ask the browser for frames, or set a timer that does (the
+  // test's own picture watcher aside).
+  const asked = await page.evaluate(async () => {
+    const ask = window.requestAnimationFrame;
+    let n = 0;
+    window.requestAnimationFrame = (f) => { n += f !== window.__look; return ask.call(window, f); };
+    await new Promise((done) => setTimeout(done, 300));
+    window.requestAnimationFrame = ask;
+    return n;
+  });
+  check(asked === 0, `a hidden page should ask for no frames, it asked for ${asked}`);
   await setHidden(false);
   d = await until(page, 'the game to go on', (d) => d.frame > away.frame);
   check(d.scene === 3 && d.field.cat02 === 1 && d.game.money >= away.game.money,

@@ -12,10 +12,16 @@ mergeInto(LibraryManager.library, {
     const known = new Set(Module["pawfuseAssets"].sprites);
     Module.pfw = {canvas, ctx, mainCtx: ctx, layer: null, layerCtx: null, measure, known, sprites: [],
                   byName: new Map(), cssW: 0, cssH: 0, dpr: 0, left: -1, top: -1, maxRatio: max_ratio,
-                  changed: false, safe: document.getElementById("safe"), boxes: [], frame: 0, pictureBytes: 0,
+                  changed: false, safe: document.getElementById("safe"), fitDue: true, sinceFit: 0, frame: 0, pictureBytes: 0,
                   pictures: []};
     // A font face that arrives later (one no text needed at the start) repaints.
     document.fonts.addEventListener("loadingdone", () => { Module.pfw.changed = true; });
+    // The canvas is fitted again when the viewport or the part clear of the
+    // notch changes size, and every 30th frame in any case: reading where
+    // that part lies makes the browser bring the page's layout up to date.
+    const due = () => { Module.pfw.fitDue = true; };
+    window.addEventListener("resize", due);
+    if (window.ResizeObserver && Module.pfw.safe) new ResizeObserver(due).observe(Module.pfw.safe);
   },
 
   // The canvas fills the part of the screen clear of the notch and the home
@@ -24,6 +30,9 @@ mergeInto(LibraryManager.library, {
   // devicePixelRatio up to the cap.
   pfw_canvas_fit: function() {
     const W = Module.pfw;
+    if (W.cssW && !W.fitDue && ++W.sinceFit < 30) return 0;
+    W.fitDue = false;
+    W.sinceFit = 0;
     const safe = W.safe ? W.safe.getBoundingClientRect() : null;
     const vw = Math.max(1, safe && safe.width ? safe.width : window.innerWidth);
     const vh = Math.max(1, safe && safe.height ? safe.height : window.innerHeight);
@@ -115,15 +124,11 @@ mergeInto(LibraryManager.library, {
     return changed ? 1 : 0;
   },
 
-  // A frame is drawn inside the boxes given (all of the canvas when none):
-  // they are cleared to black and everything that reaches into them is drawn
-  // again, clipped to them; the rest of the canvas keeps the last frame.
-  pfw_add_box: function(x, y, w, h) { Module.pfw.boxes.push([ x, y, w, h ]); },
-
-  // `onto`: 0 the page's canvas, 1 the still layer (an offscreen canvas of
-  // the same size, which holds what has not changed for a while), 2 the
-  // checking canvas (the same again, for drawing a frame whole to compare).
-  // A frame starts from black, or from the still layer (`from_layer`).
+  // A frame is drawn box by box (pfw_begin_box), the rest of the canvas
+  // keeping the last frame. `onto`: 0 the page's canvas, 1 the still layer
+  // (an offscreen canvas of the same size, which holds what has not changed
+  // for a while), 2 the checking canvas (the same again, for drawing a frame
+  // whole to compare).
   pfw_begin_frame: function(onto, from_layer) {
     const W = Module.pfw;
     const fresh = (c) => !c || c.width != W.canvas.width || c.height != W.canvas.height;
@@ -158,18 +163,36 @@ mergeInto(LibraryManager.library, {
     W.font = "";
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
-    if (W.boxes.length) {
+    ctx.imageSmoothingEnabled = true;
+  },
+
+  // A box of the frame: cleared to black, or to the still layer's pixels
+  // (`from_layer`), then everything that reaches into it is drawn again,
+  // clipped to it (unless it is the whole canvas). One rectangle at a time:
+  // the browser draws through a clip of one rectangle far faster than
+  // through one of several, and each box starts from opaque pixels, so a
+  // drawing that reaches into two boxes lands the same in both.
+  pfw_begin_box: function(x, y, w, h, from_layer) {
+    const W = Module.pfw, ctx = W.ctx;
+    ctx.save();
+    if (x > 0 || y > 0 || w < W.canvas.width || h < W.canvas.height) {
       ctx.beginPath();
-      for (const b of W.boxes) ctx.rect(b[0], b[1], b[2], b[3]);
+      ctx.rect(x, y, w, h);
       ctx.clip();
     }
     if (from_layer) {
-      ctx.drawImage(W.layer, 0, 0);
+      ctx.drawImage(W.layer, x, y, w, h, x, y, w, h);
     } else {
       ctx.fillStyle = "#000";
-      ctx.fillRect(0, 0, W.canvas.width, W.canvas.height);
+      ctx.fillRect(x, y, w, h);
     }
-    ctx.imageSmoothingEnabled = true;
+  },
+
+  // restore() puts the font back as it was before the box.
+  pfw_end_box: function() {
+    const W = Module.pfw;
+    W.ctx.restore();
+    W.font = "";
   },
 
   // Nothing in the still layer any more: black all over.
@@ -185,7 +208,6 @@ mergeInto(LibraryManager.library, {
     W.ctx.restore();
     W.font = "";
     W.ctx = W.mainCtx;
-    W.boxes = [];
     if (!onto) W.frame++;
     if (onto == 2) W.frame++;
   },
@@ -239,9 +261,11 @@ mergeInto(LibraryManager.library, {
   // The browser rasterises the SVG once at exactly the size it is drawn at
   // (in canvas pixels), and a turn within 15 degrees is drawn from a pose made
   // once at steps of 1.5 degrees, so a frame only copies pixels at their own
-  // size. A size a sprite only passes through (a squash, a menu growing in)
-  // is drawn scaled from the nearest picture until it has held for three
-  // frames. A tint multiplies the colours, as a vertex colour does, and has a
+  // size. A size a sprite only passes through (a menu growing in) is drawn
+  // scaled from the nearest picture until it has held for three frames; a
+  // small picture's size also once it has been asked for in three frames
+  // not far apart: a squash or a pulse comes back to its sizes on every
+  // round, and each is then a copy rather than a smoothed scaling. A tint multiplies the colours, as a vertex colour does, and has a
   // picture of its own. The pictures held stay under a budget, the least
   // recently drawn going first.
   pfw_draw_sprite: function(id, cx, cy, w, h, rot, r, g, b, a) {
@@ -273,14 +297,17 @@ mergeInto(LibraryManager.library, {
     const size = pw + "x" + ph;
     let upright = find(size);
     if (!upright) {
-      // How many frames in a row this size has been asked for.
+      // In how many frames in a row this size has been asked for, and in
+      // how many each at most `recur` frames after the one before.
       s.asked = s.asked || new Map();
-      const last = s.asked.get(size);
-      const count = !last ? 1 : last.frame == W.frame ? last.count : last.frame == W.frame - 1 ? last.count + 1 : 1;
+      const last = s.asked.get(size), recur = 240, now = W.frame;
+      const row = !last ? 1 : last.frame == now ? last.row : last.frame == now - 1 ? last.row + 1 : 1;
+      const count = !last || last.frame < now - recur ? 1 : last.frame == now ? last.count : last.count + 1;
       if (s.asked.size > 64) s.asked.clear();
-      s.asked.set(size, {frame : W.frame, count});
+      s.asked.set(size, {frame : now, row, count});
+      const small = pw * ph <= W.canvas.width * W.canvas.height / 8;
       const any = [...s.pictures.values()].some((p) => !p.pose);
-      if (!any || count >= 3) {
+      if (!any || row >= 3 || (small && count >= 3)) {
         const c = document.createElement("canvas");
         c.width = pw;
         c.height = ph;

@@ -45,9 +45,21 @@ mergeInto(LibraryManager.library, {
 
   // A phone held sideways shows the card that asks to turn it upright (the
   // page's style decides when), and the game waits under it.
+  // The card shows or goes only when the viewport changes: its style is
+  // read again after a resize, and every 30th call in any case (reading it
+  // makes the browser bring the page's style up to date).
   pfw_turned: function() {
-    const turn = Module.pfwTurn || (Module.pfwTurn = document.getElementById("turn"));
-    return turn && getComputedStyle(turn).display != "none" ? 1 : 0;
+    let t = Module.pfwTurn;
+    if (!t) {
+      t = Module.pfwTurn = {card : document.getElementById("turn"), due : true, calls : 0, shown : 0};
+      window.addEventListener("resize", () => { t.due = true; });
+    }
+    if (t.due || ++t.calls >= 30) {
+      t.due = false;
+      t.calls = 0;
+      t.shown = t.card && getComputedStyle(t.card).display != "none" ? 1 : 0;
+    }
+    return t.shown;
   },
 
   // The page's own texts (the start and turn cards) follow the game's language.

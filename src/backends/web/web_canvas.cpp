@@ -25,9 +25,11 @@ extern "C" void pfw_sprites_prefetch();
 
 extern "C" int pfw_canvas_take_changed();
 
-extern "C" void pfw_add_box(int x, int y, int w, int h);
-
 extern "C" void pfw_begin_frame(int onto, int from_layer);
+
+extern "C" void pfw_begin_box(int x, int y, int w, int h, int from_layer);
+
+extern "C" void pfw_end_box();
 
 extern "C" void pfw_clear_layer();
 
@@ -148,6 +150,23 @@ void WebCanvas::draw_each(const std::vector<pf::DrawCommand>& list, const std::v
   }
 }
 
+void WebCanvas::paint(int onto, bool from_layer, const std::vector<pf::DrawCommand>& list,
+                      const std::vector<pf::Drawn>& drawn, const std::vector<pf::PixelBox>& boxes, int layer,
+                      std::vector<pf::PixelBox>* scaled) {
+  pfw_begin_frame(onto, from_layer ? 1 : 0);
+  if (boxes.empty()) {
+    pfw_begin_box(0, 0, width_, height_, from_layer ? 1 : 0);
+    draw_each(list, drawn, boxes, layer, scaled);
+    pfw_end_box();
+  }
+  for (const pf::PixelBox& b : boxes) {
+    pfw_begin_box(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, from_layer ? 1 : 0);
+    draw_each(list, drawn, {b}, layer, scaled);
+    pfw_end_box();
+  }
+  pfw_end_frame(onto);
+}
+
 void WebCanvas::draw(const std::vector<pf::DrawCommand>& list) {
   // A frame has steady drawings for a still layer only after a few frames.
   constexpr int kSteadyFrames = 3;
@@ -183,10 +202,7 @@ void WebCanvas::draw(const std::vector<pf::DrawCommand>& list) {
     std::vector<pf::PixelBox> layer = still_.changed;
     layer.insert(layer.end(), layer_again.begin(), layer_again.end());
     pf::merge_boxes(layer);
-    for (const pf::PixelBox& b : layer) pfw_add_box(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-    pfw_begin_frame(1, 0);
-    draw_each(list, drawn, layer, 1, &scaled_layer_);
-    pfw_end_frame(1);
+    paint(1, false, list, drawn, layer, 1, &scaled_layer_);
   }
   std::vector<pf::PixelBox> boxes;
   if (!whole) {
@@ -199,10 +215,7 @@ void WebCanvas::draw(const std::vector<pf::DrawCommand>& list) {
       return;
     }
   }
-  for (const pf::PixelBox& b : boxes) pfw_add_box(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-  pfw_begin_frame(0, whole ? 0 : 1);
-  draw_each(list, drawn, boxes, whole ? -1 : 0, &scaled_page_);
-  pfw_end_frame(0);
+  paint(0, !whole, list, drawn, boxes, whole ? -1 : 0, &scaled_page_);
   drawn_share_ = boxes.empty() ? 1 : [&] {
     long long a = 0;
     for (const pf::PixelBox& b : boxes) a += b.area();
@@ -216,9 +229,7 @@ int WebCanvas::check_whole(const std::vector<pf::DrawCommand>& list, uint64_t ga
   // Colours a little apart are rounding; a text of another size or a box
   // left from an older frame differs by far more.
   constexpr int kTolerance = 24;
-  pfw_begin_frame(2, 0);
-  draw_each(list, std::vector<pf::Drawn>(list.size()), {}, -1, nullptr);
-  pfw_end_frame(2);
+  paint(2, false, list, std::vector<pf::Drawn>(list.size()), {}, -1, nullptr);
   return pfw_check_compare(static_cast<double>(game_frame), kTolerance);
 }
 

@@ -66,6 +66,13 @@ class WebCanvas {
   // boxes of sprites drawn scaled go into `scaled`.
   void draw_each(const std::vector<pf::DrawCommand>& list, const std::vector<pf::Drawn>& drawn,
                  const std::vector<pf::PixelBox>& boxes, int layer, std::vector<pf::PixelBox>* scaled);
+  // Paints a frame `onto` the page (0), the still layer (1) or the checking
+  // canvas (2): box by box, each from black or from the still layer, with
+  // the commands `draw_each` picks for it; the whole canvas when `boxes`
+  // is empty.
+  void paint(int onto, bool from_layer, const std::vector<pf::DrawCommand>& list,
+             const std::vector<pf::Drawn>& drawn, const std::vector<pf::PixelBox>& boxes, int layer,
+             std::vector<pf::PixelBox>* scaled);
   std::unordered_map<std::string, int> sprite_ids_;
   std::vector<bool> settled_;  // by sprite id: decoded or missing, for good
   int width_ = 0, height_ = 0;

@@ -86,6 +86,7 @@ struct Web {
   // and compared with what the page shows (slow; for the drawing test).
   bool checking = pfw_query_int("check-drawing", 0) != 0;
   bool looping = false;  // the browser calls for frames
+  long wake = 0;         // the timer that asks for frames again, while set
   WebAudio audio;
   WebHaptics haptics;
   WebTransfer transfer{"pawfuse.store"};
@@ -190,6 +191,8 @@ struct Web {
 
 Web* web = nullptr;
 
+void ask_frames();
+
 // The game is running and takes input.
 pf::App* live_app() {
   return web && web->app && !web->app->quitting() && !web->elsewhere ? web->app.get() : nullptr;
@@ -232,6 +235,7 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*) {
   if (!app) return EM_TRUE;
   pf::PointerInput& in = app->input();
   web->pacing.touched(emscripten_get_now());
+  ask_frames();
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
@@ -259,7 +263,10 @@ EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*) {
   pf::Vec2 p{pfw_client_to_canvas_x(static_cast<int>(e->clientX)),
              pfw_client_to_canvas_y(static_cast<int>(e->clientY))};
   pf::PointerInput& in = app->input();
-  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || web->mouse_down) web->pacing.touched(emscripten_get_now());
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || web->mouse_down) {
+    web->pacing.touched(emscripten_get_now());
+    ask_frames();
+  }
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       web->mouse_down = true;
@@ -286,10 +293,26 @@ const char* on_before_unload(int, const void*, void*) {
 
 EM_BOOL frame(double now_ms, void*);
 
-void start_frames() {
-  web->looping = true;
-  web->pacing.restart();
+// Asks the browser for frames again (a pace's sleep is over, a finger came).
+void ask_frames() {
+  Web& w = *web;
+  if (w.wake) emscripten_clear_timeout(w.wake);
+  w.wake = 0;
+  if (w.looping || w.put_away) return;
+  w.looping = true;
   emscripten_request_animation_frame_loop(frame, nullptr);
+}
+
+void wake_up(void*) {
+  web->wake = 0;
+  ask_frames();
+}
+
+// The first frames, or the first after the page was hidden: the next frame
+// runs the game at once.
+void start_frames() {
+  web->pacing.restart();
+  ask_frames();
 }
 
 // A hidden page is a phone putting the game away, as in the window: the game
@@ -310,7 +333,21 @@ EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   return EM_FALSE;
 }
 
+EM_BOOL game_frame(double now_ms);
+
+// The browser's frame: the game's when one is due; then, if the next is a
+// while off, no more frames until a timer asks for them shortly before.
 EM_BOOL frame(double now_ms, void*) {
+  Web& w = *web;
+  if (!game_frame(now_ms)) return EM_FALSE;
+  double wait = w.pacing.rest_ms(now_ms, emscripten_get_now());
+  if (wait <= 0) return EM_TRUE;
+  w.looping = false;
+  w.wake = emscripten_set_timeout(wake_up, wait, nullptr);
+  return EM_FALSE;
+}
+
+EM_BOOL game_frame(double now_ms) {
   Web& w = *web;
   pf::App* app = live_app();
   if (w.put_away) {  // no frames until shown again

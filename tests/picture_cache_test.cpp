@@ -49,6 +49,17 @@ std::vector<pf::DrawCommand> frame(int w = kW) {
 }
 constexpr std::size_t kPictures = 3;
 
+// The screen's pixels, row by row, without their unused byte.
+std::vector<uint32_t> screen_pixels(const SDL_Surface* screen) {
+  std::vector<uint32_t> out;
+  for (int y = 0; y < screen->h; ++y) {
+    auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch);
+    for (int x = 0; x < screen->w; ++x) out.push_back(row[x] & 0xffffff);
+  }
+  return out;
+}
+
 class PictureCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -83,11 +94,7 @@ class PictureCacheTest : public ::testing::Test {
         *fonts_, asset_dir() + "/sprites", [](const std::string&) {}, nullptr, &cache);
     SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     painter.paint(screen, frame(w), {});
-    for (int y = 0; y < screen->h; ++y) {
-      auto* row =
-          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screen->pixels) + y * screen->pitch);
-      for (int x = 0; x < screen->w; ++x) s.pixels.push_back(row[x] & 0xffffff);
-    }
+    s.pixels = screen_pixels(screen);
     SDL_FreeSurface(screen);
     s.found = cache.found();
     return s;
@@ -160,12 +167,7 @@ TEST_F(PictureCacheTest, TheFirstStartAtASizeRasterisesTheReferencePicturesAhead
         *fonts_, asset_dir() + "/sprites", [](const std::string&) {}, nullptr, &cache);
     SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     painter.paint(screen, frame(), {});
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
-        pixels.push_back(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screen->pixels) +
-                                                           y * screen->pitch)[x] &
-                         0xffffff);
+    const std::vector<uint32_t> pixels = screen_pixels(screen);
     SDL_FreeSurface(screen);
     EXPECT_EQ(cache.found(), found);
     if (h == kH) {

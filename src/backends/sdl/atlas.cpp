@@ -16,28 +16,29 @@
 
 namespace sdl {
 
-namespace {
-std::string key_of(const std::string& name, int w, int h) {
+std::string Atlas::key(const std::string& name, int w, int h) {
   return name + ' ' + std::to_string(w) + 'x' + std::to_string(h);
 }
-}  // namespace
 
-std::string Atlas::default_file() {
-  if (const char* f = std::getenv("PAWFUSE_ATLAS")) return f;
-  // The build puts it beside the game (the tests and benchmarks run a folder
-  // below); an installed game may keep it with its assets.
+std::string Atlas::beside_game(const std::string& name, const std::string& assets) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
   std::vector<fs::path> candidates;
   for (int up = 0; !ec && up < 2 && !dir.empty(); ++up, dir = dir.parent_path()) {
-    candidates.push_back(dir / "pawfuse.atlas");
+    candidates.push_back(dir / name);
     if (!dir.has_relative_path()) break;
   }
-  candidates.push_back(fs::path(asset_dir()) / "pawfuse.atlas");
+  candidates.push_back(fs::path(assets) / name);
   for (const fs::path& f : candidates)
     if (fs::is_regular_file(f, ec)) return f.string();
   return {};
+}
+
+std::string Atlas::default_file() {
+  if (const char* f = std::getenv("PAWFUSE_ATLAS")) return f;
+  // An installed game may keep it with its assets.
+  return beside_game("pawfuse.atlas", asset_dir());
 }
 
 std::shared_ptr<Atlas> Atlas::open(const std::string& file) {
@@ -68,7 +69,7 @@ std::shared_ptr<Atlas> Atlas::open(const std::string& file) {
         size > a->bytes_ - e.offset)
       return nullptr;
     std::string name(e.name, strnlen(e.name, af::kNameBytes));
-    a->entries_[key_of(name, static_cast<int>(e.width), static_cast<int>(e.height))] = {
+    a->entries_[key(name, static_cast<int>(e.width), static_cast<int>(e.height))] = {
         name,  e.width,    e.height, (e.flags & af::kOpaque) != 0, (e.flags & af::kSummed) != 0,
         e.sum, e.art_hash, e.offset};
   }
@@ -106,7 +107,7 @@ void Atlas::release(const Listed& e) {
 }
 
 PicturePtr Atlas::find(const std::string& name, int w, int h, uint64_t art_hash) const {
-  auto it = entries_.find(key_of(name, w, h));
+  auto it = entries_.find(key(name, w, h));
   if (it == entries_.end() || it->second.hash != art_hash) return nullptr;
   const Held& e = it->second;
   if (!intact(e)) return nullptr;

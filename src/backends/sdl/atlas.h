@@ -22,6 +22,11 @@ class Atlas : public std::enable_shared_from_this<Atlas> {
   // PAWFUSE_ATLAS if set, else pawfuse.atlas beside the game (where the
   // build puts it) or in its asset folder; empty when there is none.
   static std::string default_file();
+  // The build's file `name` beside the game (the tests and benchmarks run a
+  // folder below it), else in `assets`; empty when neither has it.
+  static std::string beside_game(const std::string& name, const std::string& assets);
+  // How a picture is known: its name and size, "name WxH".
+  static std::string key(const std::string& name, int w, int h);
   ~Atlas();
   Atlas(const Atlas&) = delete;
   Atlas& operator=(const Atlas&) = delete;

@@ -34,10 +34,6 @@ namespace {
 constexpr const char* kPrefix = "pictures-";
 constexpr const char* kSuffix = ".art";
 
-std::string key_of(const std::string& name, int w, int h) {
-  return name + ' ' + std::to_string(w) + 'x' + std::to_string(h);
-}
-
 // Only what a file name can hold safely: the version is the build's own, but
 // a path separator in it would write elsewhere.
 std::string file_safe(const std::string& text) {
@@ -50,9 +46,9 @@ std::string file_safe(const std::string& text) {
   return out;
 }
 
-// What one write puts in the file: the pictures it held that are still
-// whole and not made again, then the new ones, within the bound (the new
-// ones first, the old ones as far as they fit).
+// What one write puts in the file: the new pictures, then those the file
+// held that are not made again and are still whole, within the bound (the
+// new ones first, the old ones as far as they fit).
 struct WriteJob {
   std::string file;
   std::shared_ptr<Atlas> old;
@@ -75,7 +71,7 @@ std::string run_write(const WriteJob& job, std::size_t& count) {
     if (fits(p.w, p.h)) {
       slots.push_back({p.name, p.w, p.h});
       fresh.push_back(&p);
-      have.insert(key_of(p.name, p.w, p.h));
+      have.insert(Atlas::key(p.name, p.w, p.h));
     }
   std::vector<Atlas::Listed> old;
   if (job.old)
@@ -124,9 +120,11 @@ Ahead plan_ahead(const std::string& list_file, const std::string& sprite_dir, do
     std::string name;
     char x = 0;
     int rw = 0, rh = 0;
-    if (!(in >> name >> rw >> x >> rh) || x != 'x' || rw <= 0 || rh <= 0 || name.size() >= 48) continue;
+    if (!(in >> name >> rw >> x >> rh) || x != 'x' || rw <= 0 || rh <= 0 ||
+        name.size() >= atlas_format::kNameBytes)
+      continue;
     const int w = static_cast<int>(std::lround(rw * k)), sh = static_cast<int>(std::lround(rh * k));
-    if (w < 1 || sh < 1 || !seen.insert(key_of(name, w, sh)).second) continue;
+    if (w < 1 || sh < 1 || !seen.insert(Atlas::key(name, w, sh)).second) continue;
     auto [it, fresh] = plan.sources.try_emplace(name);
     Ahead::Art& art = it->second;
     if (fresh && read_file(sprite_dir + "/" + name + ".svg", art.bytes)) {
@@ -194,18 +192,7 @@ void PictureCache::rasterise_ahead(std::string list_file, std::string sprite_dir
 }
 
 std::string PictureCache::default_list(const std::string& assets) {
-  std::error_code ec;
-  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  std::vector<fs::path> candidates;
-  // The build folder's, a folder up from the tests and benchmarks too.
-  for (int up = 0; !ec && up < 2 && !dir.empty(); ++up, dir = dir.parent_path()) {
-    candidates.push_back(dir / "atlas.list");
-    if (!dir.has_relative_path()) break;
-  }
-  candidates.push_back(fs::path(assets) / "atlas.list");
-  for (const fs::path& f : candidates)
-    if (fs::is_regular_file(f, ec)) return f.string();
-  return {};
+  return Atlas::beside_game("atlas.list", assets);
 }
 
 std::string PictureCache::file_for(int w, int h) const {
@@ -266,7 +253,7 @@ PicturePtr PictureCache::find(const std::string& name, int w, int h, uint64_t ar
 
 void PictureCache::add(const std::string& name, int w, int h, uint64_t art_hash, PicturePtr picture) {
   if (file_.empty() || !picture || picture->width() != w || picture->height() != h ||
-      picture->stride() != w * 4 || name.empty() || name.size() >= 48)
+      picture->stride() != w * 4 || name.empty() || name.size() >= atlas_format::kNameBytes)
     return;
   fresh_.push_back({name, w, h, art_hash, std::move(picture)});
   calm_ = 0;
